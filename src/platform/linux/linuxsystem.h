@@ -4,10 +4,26 @@
 
 namespace lorvanta::platform {
 
-// Power, lock and screen saver through logind and the X server; facts from
-// /proc and the network interfaces; the freedesktop trash.
+// Where LinuxSystem sends its requests and reads its facts. The defaults are
+// the real services; tests point them at a private bus and fixture files.
+struct LinuxSystemSetup {
+    // Empty: logind on the system bus and the screen saver on the session bus.
+    QString busAddress;
+    QString loginService = QStringLiteral("org.freedesktop.login1");
+    QString loginPath = QStringLiteral("/org/freedesktop/login1");
+    QString screenSaverService = QStringLiteral("org.freedesktop.ScreenSaver");
+    QString meminfoFile = QStringLiteral("/proc/meminfo");
+    // Empty: $XDG_DATA_HOME/Trash.
+    QString trashFolder;
+};
+
+// Power, lock and screen saver through logind, the X tools and the screen
+// saver service; facts from /proc and the network interfaces; the
+// freedesktop trash of the home folder.
 class LinuxSystem final : public System {
 public:
+    explicit LinuxSystem(LinuxSystemSetup setup = {});
+
     bool power(PowerAction action) override;
     bool lockSession() override;
     bool startScreenSaver() override;
@@ -15,6 +31,12 @@ public:
     std::optional<int> emptyTrash() override;
     QStringList ipv4Addresses() override;
     std::optional<MemoryInfo> memory() override;
+
+private:
+    class Bus;
+    QString sessionId(Bus& bus) const;
+
+    LinuxSystemSetup setup_;
 };
 
 } // namespace lorvanta::platform
