@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/hotkeys.h"
+
+#include <memory>
+
+namespace lorvanta::platform {
+
+// Global hotkeys on X11: a passive grab of the key on the root window for
+// every combination of the lock modifiers (Caps Lock, Num Lock, Scroll Lock,
+// their masks read from the server's modifier mapping), grabbed again after
+// the keyboard mapping changes. It holds an X connection of its own, read on
+// the main thread through a socket notifier. A grab that another client holds
+// is a refused registration. Without an X server every add() is refused.
+class X11Hotkeys final : public GlobalHotkeys {
+public:
+    X11Hotkeys();
+    ~X11Hotkeys() override;
+    X11Hotkeys(const X11Hotkeys&) = delete;
+    X11Hotkeys& operator=(const X11Hotkeys&) = delete;
+
+    void setEvents(HotkeyEvents events) override;
+    bool add(int id, int key, int modifiers) override;
+    void remove(int id) override;
+    bool held(int key, int modifiers) override;
+    void holdKeyboard(quint32 timestamp) override;
+    void releaseKeyboard() override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace lorvanta::platform
