@@ -2,6 +2,7 @@
 
 #include "core/exec/executionhost.h"
 #include "core/expand/expansion.h"
+#include "platform/sound.h"
 #include "previouswindow.h"
 
 namespace lorvanta {
@@ -13,9 +14,10 @@ class DesktopExpansionServices final : public ExpansionServices {
 public:
     // The window and the previous window it keeps, once it exists (it needs
     // these services to be built); until then what goes to them is dropped.
-    void bind(ExecutionHost& host, PreviousWindow& previous) {
+    void bind(ExecutionHost& host, PreviousWindow& previous, platform::Sound& sound) {
         host_ = &host;
         previous_ = &previous;
+        sound_ = &sound;
     }
 
     QString clipboardText() override;
@@ -34,7 +36,7 @@ public:
     void minimizeAll() override { unavailable(QStringLiteral("Minimising all windows")); }
     void undoMinimizeAll() override { unavailable(QStringLiteral("Restoring all windows")); }
     void rememberForegroundWindow() override;
-    void playSound(const QString&) override { unavailable(QStringLiteral("Sound playback")); }
+    void playSound(const QString& path) override;
     void copyAction() override { unavailable(QStringLiteral("Copying from other windows")); }
     void cutAction() override { unavailable(QStringLiteral("Cutting from other windows")); }
     void pasteAction() override { unavailable(QStringLiteral("Pasting into other windows")); }
@@ -43,21 +45,7 @@ private:
     void unavailable(const QString& what);
     ExecutionHost* host_ = nullptr;
     PreviousWindow* previous_ = nullptr;
-};
-
-// What execution hands to other subsystems, as far as this build has them.
-// The minus commands ("-s", "-n", ...) come with their own subsystems; until
-// then each is recognised and, with the window in front, says which feature
-// is not there yet ("The settings dialog is not available yet"), so that one
-// arriving from a keyword or a second start ("lorvanta -r -s") is seen.
-class DesktopExecutionServices final : public ExecutionServices {
-public:
-    // The window, once it exists; until then no minus command is taken.
-    void bind(ExecutionHost& host) { host_ = &host; }
-    bool CheckMinusCommand(const QString& line) override;
-
-private:
-    ExecutionHost* host_ = nullptr;
+    platform::Sound* sound_ = nullptr;
 };
 
 } // namespace lorvanta

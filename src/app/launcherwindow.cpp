@@ -1,6 +1,8 @@
 #include "launcherwindow.h"
 
 #include "commands/engine.h"
+#include "core/exec/calculator.h"
+#include "core/list/rowsubtitle.h"
 #include "core/history/pinning.h"
 #include "pane/resultpane.h"
 #include "shell/showhide/showhide.h"
@@ -9,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
@@ -129,6 +132,10 @@ LauncherWindow::LauncherWindow(CoreState& core, const DataFolder& folder,
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(edit_);
+    title_ = new QLabel(edit_);
+    title_->setObjectName(QStringLiteral("TitleLine"));
+    title_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    title_->hide();
     pane_ = new ResultPane(nullptr);
     box_ = std::make_unique<Box>(*edit_);
     controller_ =
@@ -141,6 +148,10 @@ LauncherWindow::LauncherWindow(CoreState& core, const DataFolder& folder,
     setAcceptDrops(true);
     setMouseTracking(true); // the sizing cursor at the right edge
     edit_->window = this;
+    display_.setDescriber([this](const ListRow& row) {
+        return rowSubtitle(core_.setup, &engine_.calculator, row);
+    });
+    engine_.minus.setTargets(this);
     connectPane();
     connectInput();
     applyLook();
@@ -187,6 +198,7 @@ void LauncherWindow::connectInput() {
     connect(edit_, &QLineEdit::cursorPositionChanged, this, follow);
     connect(edit_, &QLineEdit::textChanged, this, [this, follow](const QString& text) {
         follow();
+        updateTitle();
         // Without the focus, no key of ours made the change.
         if (!edit_->hasFocus()) controller_->textChangedElsewhere(text);
         // Typing up to the right edge opens the editor, which has room.
@@ -313,6 +325,42 @@ void LauncherWindow::putBackInput(const QString& text) {
     edit_->setText(text);
     edit_->setCursorPosition(int(text.size()));
     showAndFocus();
+}
+
+void LauncherWindow::setInputText(const QString& text) {
+    controller_->SetNewWord(text, false, true);
+}
+
+QString LauncherWindow::titleText() const {
+    return title_->property("title").toString();
+}
+
+// The preview of a calculation, with X as 2, at the right end of the box;
+// the text keeps clear of it.
+void LauncherWindow::updateTitle() {
+    const std::optional<QString> title =
+        calculationTitle(engine_.calculator, core_.setup, edit_->text());
+    title_->setProperty("title", title.value_or(QString()));
+    if (!title || title->isEmpty()) {
+        title_->clear();
+        title_->hide();
+        edit_->setTextMargins(0, 0, 0, 0);
+        return;
+    }
+    QPalette p = title_->palette();
+    p.setColor(QPalette::WindowText, edit_->palette().color(QPalette::PlaceholderText));
+    title_->setPalette(p);
+    title_->setFont(edit_->font());
+    title_->setText(QStringLiteral("= ") + *title);
+    const int w = std::min(title_->sizeHint().width(), edit_->width() / 2);
+    title_->setGeometry(edit_->width() - w - 4, 0, w, edit_->height());
+    edit_->setTextMargins(0, 0, w + 8, 0);
+    title_->show();
+}
+
+bool LauncherWindow::openContextMenu() {
+    menu().popup(mapToGlobal(QPoint(0, height())));
+    return true;
 }
 
 void LauncherWindow::toast(const QString& text) {

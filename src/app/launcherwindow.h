@@ -3,6 +3,7 @@
 #include "core/exec/executionhost.h"
 #include "core/input/inputbox.h"
 #include "core/input/inputcontroller.h"
+#include "commands/minus/minustargets.h"
 #include "core/list/displaymodel.h"
 #include "previouswindow.h"
 
@@ -45,7 +46,10 @@ QColor settingColour(int value);
 
 // The launcher window: the input box, the result pane under it, and the
 // host that execution and the commands report to.
-class LauncherWindow final : public QWidget, public ExecutionHost, public InputView {
+class LauncherWindow final : public QWidget,
+                             public ExecutionHost,
+                             public InputView,
+                             public MinusTargets {
     Q_OBJECT
 public:
     // The window builds the engine it hosts.
@@ -85,6 +89,7 @@ public:
     bool showsFailColour() const override { return failed_; }
     void selectInput(bool selected) override;
     void putBackInput(const QString& text) override;
+    void setInputText(const QString& text) override;
     void toast(const QString& text) override;
     void messageBox(const QString& caption, const QString& text) override;
     void inputDialog(const QString& caption, const QString& prompt, const QString& value) override;
@@ -115,6 +120,12 @@ public:
 
     // The toast shown last (for tests and the title line to come).
     const QString& lastToast() const { return lastToast_; }
+    // The title: what the input previews (a calculation's result), drawn at
+    // the right end of the input box until the title line has its own row.
+    QString titleText() const;
+
+    // MinusTargets: what the window itself offers ("-m").
+    bool openContextMenu() override;
 
     // The menu actions of the input window that the launcher core owns.
     void copyFullPath(bool intoInput) override;
@@ -156,11 +167,13 @@ private:
     void placePane(bool callerIsList);
     void takeRowAsInput(int row);
     void closeExpandedEdit(int caret);
+    void updateTitle();
 
     CoreState& core_;
     std::unique_ptr<Engine> enginePtr_;
     Engine& engine_;
     WordEdit* edit_;
+    class QLabel* title_;
     ResultPane* pane_;
     std::unique_ptr<Box> box_;
     std::unique_ptr<InputController> controller_;

@@ -62,8 +62,7 @@ public:
             core_, folder_, os_.platform(), expansion_, services_, scheduler_, clock_, random_,
             ListSources{&index_, nullptr, nullptr, nullptr, nullptr, &recent_});
         // The services need the window, and the window needs them first.
-        expansion_.bind(*window_, window_->previousWindow());
-        services_.bind(*window_);
+        expansion_.bind(*window_, window_->previousWindow(), os_.platform().sound);
         QObject::connect(window_.get(), &LauncherWindow::closeRequested, [this] { shutdown(); });
         QObject::connect(&instance, &SingleInstance::messageReceived,
                          [this](int number, const QString& text) { message(number, text); });
@@ -98,6 +97,9 @@ public:
         if (!saved.ok())
             QTextStream(stderr) << "lorvanta: the settings could not be saved: " << saved.detail()
                                 << "\n";
+        // "-edit": the file opens once it holds everything, in the user's editor.
+        if (window_->engine().minus.editSettingsAtExit())
+            os_.platform().launcher.shellExecute({core_.file.settingsPath()});
         QCoreApplication::quit();
     }
 
@@ -192,7 +194,7 @@ private:
     std::unique_ptr<IndexService> indexService_;
     std::unique_ptr<IconPreCacher> iconCacher_;
     DesktopExpansionServices expansion_;
-    DesktopExecutionServices services_;
+    ExecutionServices services_;
     EventLoopScheduler scheduler_;
     SystemClock clock_;
     SystemRandom random_;

@@ -2,6 +2,7 @@
 // information line: what LauncherShell does when the logic asks.
 
 #include "core/corestate.h"
+#include "core/exec/calculator.h"
 #include "launchershell.h"
 #include "launcherwindow.h"
 #include "pane/resultpane.h"
@@ -79,9 +80,7 @@ void LauncherShell::activateMainWindow() {
 }
 
 bool LauncherShell::inputBeginsWithCalcChar() const {
-    const QString calc =
-        core_.setup.calcchar.isEmpty() ? QStringLiteral("#") : core_.setup.calcchar;
-    return window_.input().text().startsWith(calc);
+    return window_.input().text().startsWith(calcPrefix(core_.setup));
 }
 
 void LauncherShell::resetSearch() {

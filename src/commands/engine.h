@@ -1,17 +1,20 @@
 #pragma once
 
+#include "calc/calculate.h"
 #include "core/corestate.h"
 #include "core/exec/execution.h"
 #include "core/expand/expansion.h"
 #include "core/list/candidatelist.h"
 #include "core/util/seams.h"
 #include "dispatcher.h"
+#include "minus/minuscommands.h"
 #include "platform/platform.h"
 
 namespace lorvanta {
 
 // The launcher's logic wired together over one CoreState: the candidate
-// list, expansion, the built-in commands and execution. The window, the
+// list, expansion, the built-in commands, the calculator, the minus
+// commands and execution. The window, the
 // command-line client and the tests each build one with their own host,
 // services and scheduler.
 struct Engine {
@@ -25,8 +28,16 @@ struct Engine {
                    clock, random),
           dispatcher(core.setup, core.store, expander, platform, host, folder, clock, random),
           execution(core.setup, core.store, core.history, list, expander, dispatcher, platform,
-                    host, executionServices, scheduler, saveSettings ? &core.file : nullptr) {
+                    host, executionServices, scheduler, saveSettings ? &core.file : nullptr),
+          calculator(core.setup),
+          minus(core, saveSettings ? &core.file : nullptr, folder, platform, host, expander, clock,
+                scheduler) {
         execution.setIndex(sources.index);
+        execution.setCalculator(&calculator);
+        list.setCalculator(&calculator);
+        execution.setMinusCommands(
+            [this](const QString& line) { return minus.CheckMinusCommand(line); });
+        minus.setIndex(sources.index);
         list.setExpander(&expander);
         dispatcher.setKeywordLauncher([this, &core, &scheduler](const TExeWord& w, int depth) {
             const TExeWord* word = &w;
@@ -47,6 +58,8 @@ struct Engine {
     Expander expander;
     CommandDispatcher dispatcher;
     Execution execution;
+    MicroCalculator calculator;
+    MinusCommands minus;
 };
 
 } // namespace lorvanta

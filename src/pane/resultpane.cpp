@@ -14,9 +14,10 @@ namespace {
 
 constexpr int kHeaderRole = Qt::UserRole + 1;
 constexpr int kNumberRole = Qt::UserRole + 2;
+constexpr int kSubtitleRole = Qt::UserRole + 3;
 
 // Plain rows in the desktop's palette: headers dimmed and centred, the
-// row numbers at the right edge.
+// row numbers at the right edge, a row's description dimmed before them.
 class RowDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -31,12 +32,25 @@ public:
         }
         QStyledItemDelegate::paint(p, option, index);
         const QString number = index.data(kNumberRole).toString();
-        if (number.isEmpty()) return;
+        const QString subtitle = index.data(kSubtitleRole).toString();
+        if (number.isEmpty() && subtitle.isEmpty()) return;
         p->save();
         const bool selected = option.state & QStyle::State_Selected;
         p->setPen(
             option.palette.color(selected ? QPalette::HighlightedText : QPalette::PlaceholderText));
-        p->drawText(option.rect.adjusted(0, 0, -6, 0), Qt::AlignRight | Qt::AlignVCenter, number);
+        const QRect area = option.rect.adjusted(0, 0, -6, 0);
+        p->drawText(area, Qt::AlignRight | Qt::AlignVCenter, number);
+        if (!subtitle.isEmpty()) {
+            // Right-aligned before the number, never over the row's own text.
+            const QFontMetrics fm(option.font);
+            const int textEnd = option.rect.left() + 6 + fm.horizontalAdvance(index.data().toString());
+            const int right = area.right() - fm.horizontalAdvance(QStringLiteral("9")) - 12;
+            const int room = right - textEnd - 24;
+            if (room > 40)
+                p->drawText(QRect(textEnd + 24, area.top(), room, area.height()),
+                            Qt::AlignRight | Qt::AlignVCenter,
+                            fm.elidedText(subtitle, Qt::ElideRight, room));
+        }
         p->restore();
     }
 };
@@ -58,7 +72,8 @@ void ResultList::setRows(const ListDisplayModel& model) {
     bool same = count() == int(rows.size());
     for (int i = 0; same && i < count(); ++i)
         same = item(i)->text() == rows[size_t(i)].text &&
-               item(i)->data(kNumberRole).toString() == rows[size_t(i)].number;
+               item(i)->data(kNumberRole).toString() == rows[size_t(i)].number &&
+               item(i)->data(kSubtitleRole).toString() == rows[size_t(i)].subtitle;
     if (same) {
         setCurrentRow(-1);
         return;
@@ -69,9 +84,16 @@ void ResultList::setRows(const ListDisplayModel& model) {
         auto* item = new QListWidgetItem(row.text, this);
         item->setData(kHeaderRole, row.header);
         item->setData(kNumberRole, row.number);
+        item->setData(kSubtitleRole, row.subtitle);
+        if (!row.subtitle.isEmpty()) item->setToolTip(row.subtitle);
         if (row.header) item->setFlags(Qt::ItemIsEnabled);
     }
     setUpdatesEnabled(true);
+}
+
+QString ResultList::subtitle(int row) const {
+    const QListWidgetItem* i = item(row);
+    return i ? i->data(kSubtitleRole).toString() : QString();
 }
 
 int ResultList::selectableFrom(int from, int step) const {

@@ -20,6 +20,8 @@ public:
     void setRows(const ListDisplayModel& model);
     // The next row in `step` direction that is no header, from `from`.
     int selectableFrom(int from, int step) const;
+    // The description drawn beside a row.
+    QString subtitle(int row) const;
 
 Q_SIGNALS:
     void activated(int row); // Enter

@@ -6,6 +6,7 @@
 #include "launcher.h"
 #include "processcontrol.h"
 #include "shell.h"
+#include "sound.h"
 #include "system.h"
 #include "windowfocus.h"
 
@@ -24,6 +25,7 @@ struct Platform {
     WindowFocus& focus;
     GlobalHotkeys& hotkeys;
     KeyWatch& keys;
+    Sound& sound;
 };
 
 } // namespace lorvanta::platform

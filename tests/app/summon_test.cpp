@@ -42,7 +42,8 @@ struct Summon : ::testing::Test {
                                 dir.fake.platform().system,
                                 os.platform().focus,
                                 os.platform().hotkeys,
-                                os.platform().keys};
+                                os.platform().keys,
+                                dir.fake.platform().sound};
     CoreState core{folder, platform};
     RecordingExpansionServices expansion;
     ExecutionServices services;

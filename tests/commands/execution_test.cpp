@@ -47,7 +47,7 @@ struct TimedEngine {
         : launcher(f.scheduler),
           fake(f.dir.fake.platform()), platform{fake.environment, fake.dialogs, fake.shell,
                                                 fake.process,     launcher,     fake.system,
-                                                fake.focus,       fake.hotkeys, fake.keys},
+                                                fake.focus,       fake.hotkeys, fake.keys, fake.sound},
           engine(f.core, f.folder, platform, f.host, f.expansion, f.services, f.scheduler, f.clock,
                  f.random) {}
     TimedLauncher launcher;
@@ -659,7 +659,6 @@ struct RecordingServices final : ExecutionServices {
         calls.append(s("useClip ") + c.clipb);
         return true;
     }
-    void playSoundFile(const QString& path) override { calls.append(s("sound ") + path); }
 };
 
 } // namespace
@@ -678,9 +677,8 @@ TEST_F(ExecutionTest, AClipItemGoesToTheClipboardHistory) {
 }
 
 TEST_F(ExecutionTest, FailureColourAndSound) {
-    RecordingServices services;
-    Engine engine(f.core, f.folder, f.dir.fake.platform(), f.host, f.expansion, services,
-                  f.scheduler, f.clock, f.random);
+    Engine& engine = f.engine;
+    const auto sounds = [this] { return f.dir.fake.calls().filter(s("sound ")); };
     writeFile(f.dir.programFolder() + s("fail.wav"), "RIFF");
     writeFile(f.dir.programFolder() + s("ok.wav"), "RIFF");
     f.core.setup.usesound = true;
@@ -690,19 +688,19 @@ TEST_F(ExecutionTest, FailureColourAndSound) {
     f.host.input = s("/missing/thing");
     EXPECT_FALSE(engine.execution.DoExecute(s("/missing/thing")));
     EXPECT_TRUE(f.host.fail);
-    EXPECT_EQ(services.calls, QStringList{s("sound ") + f.dir.programFolder() + s("fail.wav")});
+    EXPECT_EQ(sounds(), QStringList{s("sound ") + f.dir.programFolder() + s("fail.wav")});
 
-    services.calls.clear();
+    f.dir.fake.clearCalls();
     f.dir.fake.launchResult = 42;
     EXPECT_TRUE(engine.execution.DoExecute(s("/found/thing")));
     EXPECT_FALSE(f.host.fail) << "a new execution starts in the normal colour";
-    EXPECT_EQ(services.calls, QStringList{s("sound ") + f.dir.programFolder() + s("ok.wav")});
+    EXPECT_EQ(sounds(), QStringList{s("sound ") + f.dir.programFolder() + s("ok.wav")});
     ExecuteFlags quiet;
     quiet.forcenosound = true;
-    services.calls.clear();
+    f.dir.fake.clearCalls();
     f.dir.fake.launchResult = 2;
     engine.execution.DoExecute(s("/missing/again"), quiet);
-    EXPECT_TRUE(services.calls.isEmpty());
+    EXPECT_TRUE(sounds().isEmpty());
 }
 
 TEST(ExecutionUnderAnEventLoop, TheDeferredShutdownComesFromTheTimer) {

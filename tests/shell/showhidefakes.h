@@ -8,45 +8,27 @@
 #include "shell/showhide/showhide.h"
 
 #include <QStringList>
-#include <algorithm>
-#include <vector>
 
 namespace lorvanta::test {
 
 // A clock and a scheduler sharing one virtual time.
 class VirtualTime final : public Clock, public Scheduler {
 public:
-    QDateTime now() const override { return start_.addMSecs(elapsed_); }
+    VirtualTime() { scheduler_.drive(clock_); }
+    QDateTime now() const override { return clock_.now(); }
     void after(int milliseconds, std::function<void()> work) override {
-        queue_.push_back({elapsed_ + std::max(0, milliseconds), counter_++, std::move(work)});
+        scheduler_.after(milliseconds, std::move(work));
+    }
+    std::unique_ptr<Repeating> every(int milliseconds, std::function<void()> work) override {
+        return scheduler_.every(milliseconds, std::move(work));
     }
     // Moves time forward, running due work in time order on the way.
-    void advance(qint64 ms) {
-        const qint64 end = elapsed_ + ms;
-        for (;;) {
-            auto first = std::min_element(queue_.begin(), queue_.end(), [](auto& a, auto& b) {
-                return a.at != b.at ? a.at < b.at : a.order < b.order;
-            });
-            if (first == queue_.end() || first->at > end) break;
-            Item item = std::move(*first);
-            queue_.erase(first);
-            elapsed_ = item.at;
-            item.work();
-        }
-        elapsed_ = end;
-    }
-    size_t pending() const { return queue_.size(); }
+    void advance(qint64 ms) { scheduler_.advance(ms); }
+    size_t pending() const { return scheduler_.pending(); }
 
 private:
-    struct Item {
-        qint64 at;
-        quint64 order;
-        std::function<void()> work;
-    };
-    QDateTime start_ = QDateTime(QDate(2026, 3, 9), QTime(9, 0));
-    qint64 elapsed_ = 0;
-    quint64 counter_ = 0;
-    std::vector<Item> queue_;
+    FixedClock clock_{QDateTime(QDate(2026, 3, 9), QTime(9, 0))};
+    ManualScheduler scheduler_;
 };
 
 class RecordingView final : public ShowHideView {

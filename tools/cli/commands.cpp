@@ -127,17 +127,6 @@ int runFuzzy(const QString& data, const QStringList& args, Output& o) {
 
 namespace {
 
-// The launcher takes the minus commands ("-s", "-n", ...) before anything
-// else; their features are still to come, so it only names them. The dry run
-// notes the one it took.
-struct DryServices final : ExecutionServices {
-    bool CheckMinusCommand(const QString& line) override {
-        taken = minusCommandOf(line);
-        return !taken.isEmpty();
-    }
-    QString taken;
-};
-
 // Execution on the loaded folder against recording stand-ins: nothing
 // starts, nothing is written, and waits pass in virtual time.
 struct DryEngine {
@@ -145,10 +134,18 @@ struct DryEngine {
         : engine(l.core, l.folder, l.platform, host, expansion, services, scheduler, clock, random,
                  ListSources{nullptr, nullptr, nullptr, nullptr, nullptr, &l.recent}, false) {
         host.input = input;
+        // The launcher takes the minus commands ("-s", "-x" ...) before
+        // anything else; the dry run only names the one it would take.
+        engine.execution.setMinusCommands([this](const QString& line) {
+            if (!MinusCommands::isMinusCommand(line)) return false;
+            taken = firstWord(line).toLower();
+            return true;
+        });
     }
     RecordingHost host;
     RecordingExpansionServices expansion;
-    DryServices services;
+    ExecutionServices services;
+    QString taken;
     ManualScheduler scheduler;
     SystemClock clock;
     SystemRandom random;
@@ -176,8 +173,7 @@ int runDry(const QString& data, const QStringList& args, Output& o) {
     const bool direct = dry.engine.execution.DoExecute(text);
     dry.scheduler.run();
     if (!finished) result = direct;
-    if (!dry.services.taken.isEmpty())
-        o.line(QStringLiteral("minus command: ") + dry.services.taken);
+    if (!dry.taken.isEmpty()) o.line(QStringLiteral("minus command: ") + dry.taken);
     for (const QString& call : loaded.fake.calls())
         o.line(call);
     const auto& h = loaded.core.history;

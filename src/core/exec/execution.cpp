@@ -1,5 +1,6 @@
 #include "execution.h"
 
+#include "calculator.h"
 #include "core/expand/expansion.h"
 #include "core/history/history.h"
 #include "core/keywords/keywordstore.h"
@@ -64,7 +65,7 @@ bool Execution::DoExecute(const QString& mycmdline, const ExecuteFlags& flagsIn)
     if (queueBehindRun(mycmdline, flags)) return true;
     if (!beginExecution(mycmdline, flags)) return false;
     const bool top = !flags.ischild;
-    if (top && services_.CheckMinusCommand(mycmdline)) return false;
+    if (top && minus_ && minus_(mycmdline)) return false;
     if (top && holdsSeparator(mycmdline)) {
         runMultiCommand(mycmdline, nullptr, mycmdline, flags);
         return true;
@@ -185,7 +186,7 @@ bool Execution::openCurrentFile(const TMyShellItem& item, const ExecuteFlags& fl
 bool Execution::runByText(const Target& t, const ExecuteFlags& flags) {
     const bool typed = !flags.forcedexeword; // no keyword forced: the text decides
     const QString trimmed = t.input.trimmed();
-    if (typed && !setup_.calcchar.isEmpty() && t.input.startsWith(setup_.calcchar.front()))
+    if (typed && t.input.startsWith(calcPrefix(setup_)))
         return runCalculation(t.input, true, flags);
     if (typed && isUrl(trimmed)) {
         const int r =
@@ -202,10 +203,7 @@ bool Execution::runByText(const Target& t, const ExecuteFlags& flags) {
         return launchSucceeded(r, t.historyInput, flags);
     }
     if (t.keyword) return keywordLaunch(t, flags);
-    if (!flags.ischild && setup_.autocalc && services_.hasCalculator() &&
-        std::any_of(t.input.begin(), t.input.end(), [](QChar c) { return c.isDigit(); }) &&
-        services_.calculate(t.input))
-        return runCalculation(t.input, false, flags);
+    if (isAutomaticCalculation(t.input, flags)) return runCalculation(t.input, false, flags);
     return launchUnknown(t, flags);
 }
 
@@ -246,28 +244,33 @@ void Execution::finishTopLevel(bool success) {
     if (finished_) finished_(success);
 }
 
+bool Execution::isAutomaticCalculation(const QString& input, const ExecuteFlags& flags) const {
+    return !flags.ischild && calculator_ && calculator_->IsCalculation(input);
+}
+
 bool Execution::runCalculation(const QString& input, bool prefixed, const ExecuteFlags& flags) {
-    // The prefix is recognised by its first character, so that is what goes.
-    const QString expr = prefixed ? input.mid(1) : input;
-    const std::optional<QString> value = services_.calculate(expr);
-    if (!services_.hasCalculator()) {
+    if (!calculator_) {
         host_.toast(QStringLiteral("The calculator is not available yet"));
         failed(flags);
         return false;
     }
-    if (!value) {
+    // The prefix is recognised by its first character, so that is what goes.
+    const CalcResult r = calculator_->Calculate(prefixed ? input.mid(1) : input, 0);
+    if (setup_.calcdisplaystyle == 1)
+        host_.setInputText(calcPrefix(setup_) + r.text);
+    else if (setup_.calcdisplaystyle == 2)
+        host_.setInputText(host_.inputText() + QStringLiteral(" = ") + r.text);
+    else
+        host_.inputDialog(QStringLiteral("Lorvanta - Calculation result"),
+                          QStringLiteral("Result: "), r.text);
+    // An error or a fault is shown as any failure is, after its text.
+    if (!r.hasValue()) {
         failed(flags);
         return false;
     }
-    if (setup_.calcdisplaystyle == 1)
-        host_.setNewWord(setup_.calcchar + *value);
-    else if (setup_.calcdisplaystyle == 2)
-        host_.setNewWord(input + QStringLiteral(" = ") + *value);
-    else
-        host_.inputDialog(QStringLiteral("Lorvanta - Calculation result"),
-                          QStringLiteral("Result: "), *value);
-    if (setup_.addcalculationtohistory && !flags.ischild)
-        history_.AddToHistory(prefixed ? input : setup_.calcchar + input, nullptr, false, setup_);
+    if (setup_.addcalculationtohistory && !flags.ischild && !flags.forcenohist)
+        history_.AddToHistory(prefixed ? input : calcPrefix(setup_) + input, nullptr, false,
+                              setup_);
     finishTopLevel(true);
     return true;
 }
@@ -513,7 +516,7 @@ void Execution::PlayEventSound(int kind) {
     QString path = expander_.ExpandBasic(file, true);
     // A relative sound file is taken from the program's folder.
     if (QFileInfo(path).isRelative()) path = platform_.environment.programFolder() + path;
-    if (QFileInfo::exists(path)) services_.playSoundFile(path);
+    if (QFileInfo::exists(path)) platform_.sound.play(path);
 }
 
 } // namespace lorvanta

@@ -24,6 +24,7 @@ class SettingsFile;
 class IndexCollection;
 class TExeWord;
 class TMyShellItem;
+class Calculator;
 
 // The flags of one execution, as Enter and its modifiers give them.
 struct ExecuteFlags {
@@ -57,6 +58,12 @@ public:
               SettingsFile* settings);
 
     void setIndex(const IndexCollection* index) { index_ = index; }
+    // The calculator; without one, calculations say it is not available.
+    void setCalculator(const Calculator* calculator) { calculator_ = calculator; }
+    // The minus commands ("-s", "-x" ...), offered every top-level input
+    // first; true when one took it.
+    using MinusHandler = std::function<bool(const QString& line)>;
+    void setMinusCommands(MinusHandler handler) { minus_ = std::move(handler); }
 
     bool DoExecute(const QString& mycmdline, const ExecuteFlags& flags = {});
     // The launcher of one resolved target; a result code.
@@ -138,6 +145,7 @@ private:
     void startAfterTimer();
     void finishTopLevel(bool success);
     bool runCalculation(const QString& input, bool prefixed, const ExecuteFlags& flags);
+    bool isAutomaticCalculation(const QString& input, const ExecuteFlags& flags) const;
 
     // LaunchCommand's steps.
     void resolveTarget(QString& f, QString& a, QString& d, bool& runas) const;
@@ -174,6 +182,8 @@ private:
     Scheduler& scheduler_;
     SettingsFile* settings_;
     const IndexCollection* index_ = nullptr;
+    const Calculator* calculator_ = nullptr;
+    MinusHandler minus_;
     std::function<void(bool)> finished_;
 
     // Multi-command state: the keyword whose pieces run, and what a piece asks of it.

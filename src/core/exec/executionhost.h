@@ -27,6 +27,9 @@ public:
     virtual void selectInput(bool selected) = 0;
     // Puts text back for more typing, caret at the end, focused.
     virtual void putBackInput(const QString& text) = 0;
+    // Replaces the text, caret at the end and nothing selected, without a
+    // new search of the list (a calculation's result).
+    virtual void setInputText(const QString& text) = 0;
 
     virtual void toast(const QString& text) = 0;
     virtual void messageBox(const QString& caption, const QString& text) = 0;
@@ -80,10 +83,6 @@ public:
     virtual bool sendText(const QString& /*text*/, int /*kind*/, const QString& /*richFile*/) {
         return false;
     }
-    // The calculator: the result of an expression, nothing when it is none.
-    virtual std::optional<QString> calculate(const QString& /*expression*/) { return std::nullopt; }
-    virtual bool hasCalculator() const { return false; }
-    virtual bool CheckMinusCommand(const QString& /*line*/) { return false; }
     // Whether the browser pane exists. Until it does, lines with browser
     // words are launched as they stand, in the user's browser.
     virtual bool hasBrowserPane() const { return false; }
@@ -95,7 +94,6 @@ public:
     // lone $BSETFOCUS$; a lone $BCLICK$ block clicks its element.
     virtual bool browserMaintenance(const QString& /*marker*/) { return false; }
     virtual bool browserClick(const QString& /*selector*/) { return false; }
-    virtual void playSoundFile(const QString& /*path*/) {}
 };
 
 // The "'%s' is not a valid integer value" failure of a command: it aborts

@@ -24,6 +24,7 @@ public:
     bool showsFailColour() const override { return fail; }
     void selectInput(bool) override {}
     void putBackInput(const QString& t) override { input = t, note(u"putBackInput", t); }
+    void setInputText(const QString& t) override { input = t, note(u"setInputText", t); }
     void toast(const QString& t) override { note(u"toast", t); }
     void messageBox(const QString& c, const QString& t) override {
         note(u"messageBox", c + u": " + t);

@@ -1,6 +1,7 @@
 // The keys of the input box: what each one does before (or instead of) the
 // line edit's own handling.
 
+#include "core/exec/calculator.h"
 #include "core/exec/execution.h"
 #include "core/keywords/keywordstore.h"
 #include "core/list/candidatelist.h"
@@ -201,7 +202,7 @@ bool InputController::numberedRow(const KeyStroke& k) {
 // a keyword and a space unless it is all selected.
 bool InputController::keypadTakesRows() const {
     const QString text = box_.text();
-    if (!setup_.calcchar.isEmpty() && text.startsWith(setup_.calcchar)) return false;
+    if (text.startsWith(calcPrefix(setup_))) return false;
     return !(setup_.numlockallow && text.contains(u' ') && !box_.allSelected());
 }
 

@@ -17,21 +17,6 @@
 
 namespace lorvanta {
 
-const QStringList kMinusCommands = {
-    QStringLiteral("-s"),         QStringLiteral("-k"),      QStringLiteral("-a"),
-    QStringLiteral("-x"),         QStringLiteral("-?"),      QStringLiteral("-n"),
-    QStringLiteral("-an"),        QStringLiteral("-i"),      QStringLiteral("-if"),
-    QStringLiteral("-is"),        QStringLiteral("-export"), QStringLiteral("-v"),
-    QStringLiteral("-m"),         QStringLiteral("-p"),      QStringLiteral("-pf"),
-    QStringLiteral("-ab"),        QStringLiteral("-edit"),   QStringLiteral("-folder"),
-    QStringLiteral("-exefolder"), QStringLiteral("-report"), QStringLiteral("-skin"),
-    QStringLiteral("-c")};
-
-QString minusCommandOf(const QString& line) {
-    const QString word = line.trimmed().section(u' ', 0, 0).toLower();
-    return kMinusCommands.contains(word) ? word : QString();
-}
-
 CandidateList::CandidateList(const Setup& setup, const KeywordStore& store, const History& history,
                              const Pinned& pinned, const platform::Environment& env,
                              ListSources sources)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "minuslist.h"
 #include "rowlist.h"
 #include "sources.h"
 
@@ -19,6 +20,7 @@ class History;
 class Pinned;
 class TExeWord;
 class Expander;
+class Calculator;
 
 // What the input box holds when the list is built.
 struct InputState {
@@ -30,11 +32,6 @@ struct InputState {
 
     int caretPos() const { return caret < 0 || caret > text.size() ? int(text.size()) : caret; }
 };
-
-// The minus commands offered when the search text begins with "-", in order.
-extern const QStringList kMinusCommands;
-// The minus command an input line begins with (lower-cased), or nothing.
-QString minusCommandOf(const QString& line);
 
 // The candidate list: the rows offered for the input, the fuzzy suggestions
 // and the current item. Rebuilt from scratch for every input change; the
@@ -71,6 +68,8 @@ public:
     // Reads keyword commands for GetPathFromItem; without it only their
     // environment variables are expanded.
     void setExpander(Expander* expander) { expander_ = expander; }
+    // Tells calculations apart from other input (a calculation is recognised).
+    void setCalculator(const Calculator* calculator) { calculator_ = calculator; }
 
     const TListObject* currentItem() const { return current_.get(); }
     void setCurrentItem(std::unique_ptr<TListObject> item) { current_ = std::move(item); }
@@ -133,6 +132,7 @@ private:
     const Pinned& pinned_;
     const platform::Environment& env_;
     Expander* expander_ = nullptr;
+    const Calculator* calculator_ = nullptr;
     ListSources sources_;
 
     RowList rows_;

@@ -16,6 +16,7 @@ bool ListDisplayModel::update(const RowList& rows) {
         row.header = r.isHeader();
         row.object = CloneListObject(r.object.get());
         if (!row.header && number < 9) row.number = QString::number(++number);
+        if (describer_) row.subtitle = describer_(r);
         rows_.push_back(std::move(row));
     }
     return true;

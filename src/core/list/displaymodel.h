@@ -4,6 +4,7 @@
 
 #include <QRect>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace lorvanta {
@@ -17,10 +18,15 @@ class ListDisplayModel {
 public:
     struct Row {
         QString text;
-        QString number; // "1" to "9" for the first nine rows that are no headers
+        QString number;   // "1" to "9" for the first nine rows that are no headers
+        QString subtitle; // the row's description, drawn beside its text
         std::unique_ptr<TListObject> object;
         bool header = false;
     };
+
+    // What describes a row (its subtitle); without one rows have none.
+    using Describer = std::function<QString(const ListRow&)>;
+    void setDescriber(Describer describer) { describer_ = std::move(describer); }
 
     // Takes a copy of `rows` unless their texts equal those shown last;
     // returns whether the shown rows changed.
@@ -47,6 +53,7 @@ public:
 private:
     std::vector<Row> rows_;
     QStringList shownTexts_;
+    Describer describer_;
 };
 
 } // namespace lorvanta

@@ -1,5 +1,6 @@
 // The fuzzy suggestions of the candidate list.
 
+#include "core/exec/calculator.h"
 #include "core/keywords/keywordstore.h"
 #include "core/text/programsearch.h"
 #include "core/text/textkinds.h"
@@ -106,12 +107,13 @@ bool CandidateList::isRecognised(const QString& text, bool infoLine, bool keywor
     if (isUrl(t) || isBareDomain(t) || looksLikeFilePath(t)) return true;
     if (t.startsWith(u'-') || t.startsWith(u'"') || t.startsWith(u"mailto:", Qt::CaseInsensitive))
         return true;
-    if (!setup_.calcchar.isEmpty() && t.startsWith(setup_.calcchar)) return true;
+    if (t.startsWith(calcPrefix(setup_))) return true;
     if (!setup_.separator.isEmpty() && t.contains(setup_.separator)) return true;
     if (infoLine) return true;
     const QString word = t.section(u' ', 0, 0);
     if ((keywordAlone || t.contains(u' ')) && store_.FindKeyword(word, true)) return true;
     if (store_.isTagName(t)) return true;
+    if (calculator_ && calculator_->IsCalculation(t)) return true;
     const QStringList path = env_.searchPath();
     if (!findProgram(word, path).isEmpty()) return true;
     return t != word && !findProgram(t, path).isEmpty();

@@ -24,11 +24,19 @@ public:
     virtual quint32 below(quint32 bound) = 0;
 };
 
+// A periodic timer: it fires until it is destroyed.
+class Repeating {
+public:
+    virtual ~Repeating() = default;
+};
+
 // Runs work later on the main thread.
 class Scheduler {
 public:
     virtual ~Scheduler() = default;
     virtual void after(int milliseconds, std::function<void()> work) = 0;
+    // Runs `work` every `milliseconds` until the returned timer is destroyed.
+    virtual std::unique_ptr<Repeating> every(int milliseconds, std::function<void()> work) = 0;
 };
 
 class SystemClock final : public Clock {
@@ -45,17 +53,35 @@ public:
 class EventLoopScheduler final : public Scheduler {
 public:
     void after(int milliseconds, std::function<void()> work) override;
+    std::unique_ptr<Repeating> every(int milliseconds, std::function<void()> work) override;
 };
 
+class FixedClock;
+
 // Virtual time: `run` executes the queued work in time order at once and
-// keeps the time it would have taken. Dry runs and tests use it.
+// keeps the time it would have taken. Dry runs and tests use it. Periodic
+// timers never end by themselves, so they fire only while `advance` moves
+// the time on.
 class ManualScheduler final : public Scheduler {
 public:
+    ManualScheduler();
+    ~ManualScheduler() override;
     void after(int milliseconds, std::function<void()> work) override;
-    // Runs everything queued, including work queued by that work.
+    std::unique_ptr<Repeating> every(int milliseconds, std::function<void()> work) override;
+    // Runs everything queued, including work queued by that work; periodic
+    // timers do not fire.
     void run();
+    // Moves the time on by `milliseconds`, running what falls due on the
+    // way (periodic timers included) in time order.
+    void advance(qint64 milliseconds);
     qint64 elapsed() const { return now_; }
     bool idle() const { return queue_.empty(); }
+    size_t pending() const { return queue_.size(); }
+    // How often periodic timers have fired in all.
+    qint64 ticks() const { return ticks_; }
+    // A clock that shows the virtual time: its time when this is called,
+    // plus the time elapsed since.
+    void drive(FixedClock& clock);
 
 private:
     struct Item {
@@ -63,9 +89,18 @@ private:
         quint64 order;
         std::function<void()> work;
     };
+    struct Periodic;
+    void moveTo(qint64 at);
+    bool runNextDue(qint64 until);
     std::vector<Item> queue_;
+    std::vector<Periodic*> periodic_;
     qint64 now_ = 0;
     quint64 counter_ = 0;
+    qint64 ticks_ = 0;
+    FixedClock* clock_ = nullptr;
+    QDateTime clockBase_;
+    qint64 clockStart_ = 0;
+    std::shared_ptr<bool> alive_;
 };
 
 class FixedClock final : public Clock {

@@ -119,12 +119,23 @@ public:
     }
     QStringList ipv4Addresses() override { return f_.ipv4; }
     std::optional<MemoryInfo> memory() override { return f_.memoryInfo; }
+    SessionFacts sessionFacts() override { return f_.facts; }
 
 private:
     bool recorded(const char* call) {
         f_.record(QString::fromLatin1(call));
         return f_.powerOk;
     }
+    FakePlatform& f_;
+};
+
+class FakeSound final : public Sound {
+public:
+    explicit FakeSound(FakePlatform& f) : f_(f) {}
+    void play(const QString& path) override { f_.record(QStringLiteral("sound ") + path); }
+    void beep() override { f_.record(QStringLiteral("beep")); }
+
+private:
     FakePlatform& f_;
 };
 
@@ -208,7 +219,7 @@ private:
 struct FakePlatform::Impl {
     explicit Impl(FakePlatform& f)
         : environment(f), dialogs(f), shell(f), process(f), launcher(f), system(f), focus(f),
-          hotkeys(f), keys(f) {}
+          hotkeys(f), keys(f), sound(f) {}
     FakeEnvironment environment;
     FakeDialogs dialogs;
     FakeShell shell;
@@ -218,19 +229,21 @@ struct FakePlatform::Impl {
     FakeWindowFocus focus;
     FakeHotkeys hotkeys;
     FakeKeyWatch keys;
+    FakeSound sound;
 };
 
 FakePlatform::FakePlatform()
     : impl_(std::make_unique<Impl>(*this)),
       platform_(std::make_unique<Platform>(
           Platform{impl_->environment, impl_->dialogs, impl_->shell, impl_->process,
-                   impl_->launcher, impl_->system, impl_->focus, impl_->hotkeys, impl_->keys})) {}
+                   impl_->launcher, impl_->system, impl_->focus, impl_->hotkeys, impl_->keys,
+                   impl_->sound})) {}
 
 FakePlatform::~FakePlatform() = default;
 
 Platform FakePlatform::platformWith(Environment& environment) {
     return Platform{environment,   impl_->dialogs, impl_->shell,   impl_->process, impl_->launcher,
-                    impl_->system, impl_->focus,   impl_->hotkeys, impl_->keys};
+                    impl_->system, impl_->focus,   impl_->hotkeys, impl_->keys, impl_->sound};
 }
 
 void FakePlatform::pressHotkey(int id, quint32 timestamp) {

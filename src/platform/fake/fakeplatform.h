@@ -43,6 +43,7 @@ public:
     bool powerOk = true;
     QStringList ipv4;
     std::optional<MemoryInfo> memoryInfo;
+    SessionFacts facts;
     // The window in front, and windows closed since (activating them fails).
     WindowHandle activeWindow = 0;
     QList<WindowHandle> goneWindows;

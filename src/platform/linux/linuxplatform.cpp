@@ -4,6 +4,7 @@
 #include "linuxlauncher.h"
 #include "linuxsystem.h"
 #include "portalhotkeys.h"
+#include "qtsound.h"
 #include "x11desktop.h"
 #include "x11hotkeys.h"
 #include "x11keywatch.h"
@@ -91,13 +92,15 @@ struct LinuxPlatform::Impl {
         PortalHotkeys::offered() ? std::make_unique<PortalHotkeys>(x11Hotkeys) : nullptr;
     GlobalHotkeys& hotkeys() { return portal ? static_cast<GlobalHotkeys&>(*portal) : x11Hotkeys; }
     X11KeyWatch keys;
+    QtSound sound{environment.programFolder() + QStringLiteral("sounds/alarm.wav")};
 };
 
 LinuxPlatform::LinuxPlatform()
     : impl_(std::make_unique<Impl>()),
       platform_(std::make_unique<Platform>(
           Platform{impl_->environment, impl_->dialogs, impl_->shell, impl_->process,
-                   impl_->launcher, impl_->system, impl_->focus, impl_->hotkeys(), impl_->keys})) {}
+                   impl_->launcher, impl_->system, impl_->focus, impl_->hotkeys(), impl_->keys,
+                   impl_->sound})) {}
 
 LinuxPlatform::~LinuxPlatform() = default;
 

@@ -34,6 +34,8 @@ public:
     // X11: the screen-saver extension's idle time. Wayland: GNOME's idle
     // monitor on the session bus; other compositors do not say.
     std::optional<qint64> idleMilliseconds() override;
+    // Qt's screens, os-release, the kernel and the X compositing manager.
+    SessionFacts sessionFacts() override;
 
 private:
     class Bus;

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+// The expression evaluator behind the calculator: a recursive-descent
+// parser over long double with a few functions, the constants PI and E and
+// one variable X. The front end (calculate.h) adds prefixes, formatting and
+// error texts on top of it.
+
+namespace lorvanta {
+
+// What one evaluation gives.
+struct Evaluation {
+    long double value = 0;
+    // 0 success; a positive 1-based position in `cleaned` where parsing
+    // stopped; kEmptyExpression or kUnequalParentheses before any parsing.
+    int errorPosition = 0;
+    // An arithmetic fault (division by zero, root or logarithm of a
+    // negative number, a power of a base of zero or below, overflow) ended
+    // the evaluation; `value` and `errorPosition` then mean nothing.
+    bool fault = false;
+    // The text as parsed: spaces removed, "," read as ".", ASCII letters
+    // upper-cased, "0" before a bare ".", one leading "+" dropped. Error
+    // positions count in this text.
+    QString cleaned;
+};
+
+inline constexpr int kEmptyExpression = -1;
+inline constexpr int kUnequalParentheses = -2;
+
+// Evaluates `text` with `x` as the value of X. Never throws.
+Evaluation Evaluate(const QString& text, long double x);
+
+// The cleaning step alone, as Evaluate does it.
+QString cleanExpression(const QString& text);
+
+// How a decimal number spelled in ASCII reads.
+enum class NumberRead { Ok, Bad, Overflow };
+
+// Reads the whole of `spelling` as a decimal number with "." as the
+// separator (an optional sign, digits, a fraction, an exponent after "e" or
+// "E"), whatever the process locale. Anything else, even a partial number,
+// is Bad; a number beyond the range of long double is Overflow.
+NumberRead readDecimal(std::string_view spelling, long double& value);
+
+} // namespace lorvanta

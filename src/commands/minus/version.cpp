@@ -1,0 +1,16 @@
+#include "version.h"
+
+namespace lorvanta {
+
+QString fileVersion() {
+    QString v = QStringLiteral(LORVANTA_VERSION_TEXT);
+    while (v.count(u'.') < 3)
+        v += QStringLiteral(".0");
+    return v;
+}
+
+QString buildDate() {
+    return QStringLiteral(LORVANTA_BUILD_DATE);
+}
+
+} // namespace lorvanta

@@ -1,0 +1,32 @@
+#include "calculator.h"
+
+#include "core/settings/setup.h"
+
+namespace lorvanta {
+
+namespace {
+constexpr long double kPreviewX = 2;
+}
+
+QChar calcPrefix(const Setup& setup) {
+    return setup.calcchar.isEmpty() ? QChar(u'#') : setup.calcchar.front();
+}
+
+std::optional<QString> calculationTitle(const Calculator& calc, const Setup& setup,
+                                        const QString& input) {
+    if (input.startsWith(calcPrefix(setup))) {
+        const CalcResult r = calc.Calculate(input.mid(1), kPreviewX);
+        if (r.ok) return r.text;
+        return std::nullopt;
+    }
+    if (!calc.IsCalculation(input)) return std::nullopt;
+    return calc.Calculate(input, kPreviewX).text;
+}
+
+std::optional<QString> calculationSubtitle(const Calculator& calc, const Setup& setup,
+                                           const QString& rowText) {
+    if (!rowText.startsWith(calcPrefix(setup))) return std::nullopt;
+    return QStringLiteral("Calculator result: ") + calc.Calculate(rowText.mid(1), kPreviewX).text;
+}
+
+} // namespace lorvanta

@@ -1,0 +1,406 @@
+// The calculator: the evaluator's cleaning, grammar and error positions,
+// and the front end's prefixes, X assignment, formatting and error texts.
+
+#include "commands/calc/calculate.h"
+#include "commands/calc/microcalc.h"
+#include "core/settings/setup.h"
+#include "testsupport.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace lorvanta;
+using lorvanta::test::s;
+
+namespace {
+
+constexpr long double kPi = 3.1415926535897932385L;
+
+std::string str(const QString& text) {
+    return text.toStdString();
+}
+
+// The calculator as the launcher has it, on its own settings, writing
+// numbers the C way unless a test gives another locale.
+struct CalcTest : ::testing::Test {
+    Setup setup;
+    MicroCalculator calc{setup, QLocale::c()};
+
+    CalcResult run(const char* text, long double x = 0) const { return calc.Calculate(s(text), x); }
+};
+
+} // namespace
+
+TEST(Evaluate, CleansTheTextBeforeParsing) {
+    struct Case {
+        const char* text;
+        const char* cleaned;
+        long double value;
+    };
+    const Case cases[] = {
+        {" 1 0 + 1", "10+1", 11}, {"1,5*2", "1.5*2", 3},       {".5*4", "0.5*4", 2},
+        {"2*.5", "2*0.5", 1},     {"(.5)", "(0.5)", 0.5},      {"+3", "3", 3},
+        {"+.5", "0.5", 0.5},      {"sqrt(16)", "SQRT(16)", 4}, {"Pi", "PI", kPi},
+    };
+    for (const Case& c : cases) {
+        const Evaluation e = Evaluate(s(c.text), 0);
+        EXPECT_EQ(str(e.cleaned), c.cleaned) << c.text;
+        EXPECT_EQ(e.errorPosition, 0) << c.text;
+        EXPECT_NEAR(double(e.value), double(c.value), 1e-15) << c.text;
+    }
+    // Only ASCII letters are upper-cased, and only the plain space goes.
+    EXPECT_EQ(cleanExpression(s("ä\t1")), s("ä\t1"));
+    EXPECT_EQ(Evaluate(s("1\t2"), 0).errorPosition, 2);
+}
+
+TEST(Evaluate, GrammarPrecedenceAndNames) {
+    struct Case {
+        const char* text;
+        long double value;
+    };
+    const Case cases[] = {
+        {"2+3*4", 14},
+        {"(2+3)*4", 20},
+        {"2-3-4", -5},
+        {"8/4/2", 1},
+        {"2^3^2", 64}, // to the left
+        {"2*3^2", 18},
+        {"2^-1", 0.5},
+        {"2*-3", -6},
+        {"-2*3", -6},
+        {"-(2+3)", -5},
+        {"2^0.5", std::sqrt(2.0L)},
+        {"ABS(-2)", 2},
+        {"SQRT(16)", 4},
+        {"SQRT4", 2}, // the argument is a factor, parentheses or not
+        {"SQR(3)", 9},
+        {"SQR(3)+1", 10},
+        {"SIN(0)", 0},
+        {"COS(0)", 1},
+        {"ARCTAN(1)", kPi / 4},
+        {"LN(E)", 1},
+        {"LOG(1000)", 3},
+        {"EXP(0)", 1},
+        {"FAK(5)", 120},
+        {"FAK(5.9)", 120}, // truncated
+        {"FAK(0)", 1},
+        {"FAK(-3)", 1},
+        {"FAK(1)", 1},
+        {"PI", kPi},
+        {"2*PI", 2 * kPi},
+        {"PI*2", 2 * kPi},
+        {"PI2", kPi}, // the constant reads the 2 as its argument and drops it
+        {"E", std::exp(1.0L)},
+        {"X", 7},
+        {"X5", 7},
+        {"X*X", 49},
+        {"1.5E+3", 1500},
+        {"2E10", 2e10},
+        {"2E-3", 0.002},
+        {"1.E2", 100},
+        {"2E", 0},   // a spelling that is no number reads as 0
+        {"2E*3", 0}, // the character after E is part of the spelling
+    };
+    for (const Case& c : cases) {
+        const Evaluation e = Evaluate(s(c.text), 7);
+        EXPECT_EQ(e.errorPosition, 0) << c.text;
+        EXPECT_FALSE(e.fault) << c.text;
+        EXPECT_NEAR(double(e.value), double(c.value), 1e-12 * std::max(1.0, double(c.value)))
+            << c.text;
+    }
+}
+
+TEST(Evaluate, ErrorPositionsCountInTheCleanedText) {
+    struct Case {
+        const char* text;
+        int position;
+    };
+    const Case cases[] = {
+        {"", kEmptyExpression},
+        {"   ", kEmptyExpression},
+        {"(1+2", kUnequalParentheses},
+        {"1+2)", kUnequalParentheses},
+        {"5 apples", 2},
+        {"2+a", 3},
+        {")(", 1},
+        {"(2a)", 3},
+        {"--2", 2},     // one minus only
+        {"2EXP(1)", 4}, // "2EX" is read as a number, then P is left
+        {"cos(0)x", 7}, // two factors side by side are no product
+        {"1\r5", 2},    // a carriage return is a character, not the end
+        {"+ +1", 1},    // one "+" goes, the second is no operand
+        {" . . 5", 4},  // "0.0.5"
+        {"2+*3", 3},    // the missing operand, though parsing reaches the end
+        {"2+SIN", 6},   // a function with nothing to read
+        {"SIN-1", 4},   // the argument is a factor: "-" is none
+        {"2/", 3},      // an error, not a division by zero
+        {"2^", 3},
+        {"2*(3+)", 6},   // inside parentheses
+        {"PI(2+)", 6},   // inside a constant's argument
+        {"2+*3*4/0", 3}, // the error wins over what its placeholder does
+    };
+    for (const Case& c : cases) {
+        const Evaluation e = Evaluate(s(c.text), 0);
+        EXPECT_EQ(e.errorPosition, c.position) << c.text;
+        EXPECT_FALSE(e.fault) << c.text;
+    }
+}
+
+TEST(Evaluate, ArithmeticFaultsAreReportedNotComputed) {
+    for (const char* text : {"1/0", "0/0", "LN(0)", "LN(-1)", "LOG(0)", "SQRT(-1)", "0^2", "-2^2",
+                             "(-2)^0.5", "EXP(100000)", "1E5000", "1E4000*1E4000", "SQR(1E3000)",
+                             "FAK(2000)", "FAK(1E18)", "FAK(1E4000)", "1/0+*3"}) {
+        const Evaluation e = Evaluate(s(text), 0);
+        EXPECT_TRUE(e.fault) << text;
+    }
+    // X itself may be anything the caller has.
+    EXPECT_TRUE(Evaluate(s("X"), std::numeric_limits<long double>::quiet_NaN()).fault);
+    EXPECT_TRUE(Evaluate(s("X+1"), std::numeric_limits<long double>::infinity()).fault);
+    // A number too small to hold is only zero.
+    EXPECT_FALSE(Evaluate(s("1E-5000"), 0).fault);
+    EXPECT_TRUE(Evaluate(s("1/EXP(100000)"), 0).fault) << "the overflow counts where it happens";
+}
+
+TEST(ReadDecimal, ReadsOnlyWholeDecimalNumbers) {
+    long double v = 0;
+    EXPECT_EQ(readDecimal("1.5e+3", v), NumberRead::Ok);
+    EXPECT_EQ(v, 1500);
+    EXPECT_EQ(readDecimal("-2.", v), NumberRead::Ok);
+    EXPECT_EQ(v, -2);
+    for (const char* bad : {"", ".", "1e", "1-", "2E*3", "inf", "nan", "0x10", " 1", "1,5"})
+        EXPECT_EQ(readDecimal(bad, v), NumberRead::Bad) << bad;
+    EXPECT_EQ(readDecimal("1e5000", v), NumberRead::Overflow);
+}
+
+TEST_F(CalcTest, TheLaunchersCalculations) {
+    struct Case {
+        const char* text;
+        long double x;
+        const char* result;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"2+3*4", 0, "14", true},
+        {"(2+3)*4", 0, "20", true},
+        {"2^3^2", 0, "64", true},
+        {"-2^2", 0, "", true}, // the base -2 is below zero: a fault
+        {".5*4", 0, "2", true},
+        {"1,5*2", 0, "3", true},
+        {" 1 0 + 1", 0, "11", true},
+        {"sqrt(16)", 0, "4", true},
+        {"sqr(3)", 0, "9", true},
+        {"fak(5)", 0, "120", true},
+        {"fak(0)", 0, "1", true},
+        {"log(1000)", 0, "3", true},
+        {"2*pi", 0, "6.283185307", true},
+        {"PI2", 0, "3.141592654", true},
+        {"2EXP(1)", 0, "Error at position 4", false},
+        {"2/3", 0, "0.6666666667", true},
+        {"10/4", 0, "2.5", true},
+        {"2^10", 0, "1024", true},
+        {"-0", 0, "0", true},
+        // "c" is the rounding flag, even at the start of "cos".
+        {"cos(0)", 0, "Error at position 1", false},
+        {"1*cos(0)", 0, "1", true},
+        {" cos(0)", 0, "Error at position 1", false},
+        {"5 apples", 0, "Error at position 2", false},
+        {"2+a", 0, "Error at position 3", false},
+        {"2+*3", 0, "Error at position 3", false},
+        {"2+SIN", 0, "Error at position 6", false},
+        {"1/0", 0, "", true},
+        {"(1+2", 0, "", true},
+        {"1+2)", 0, "", true},
+        {"", 0, "Error, no input", false},
+        {"   ", 0, "Error, no input", false},
+        {"c", 0, "Error, no input", false},
+        {"chb", 0, "Error, no input", false},
+        {"2*x", 0, "0", true},
+        {"2*x", 2, "4", true},
+        {"fak(1e18)", 0, "", true},
+        {"fak(-5)", 0, "1", true},
+        {"exp(100000)", 0, "", true},
+        {"sqrt(-4)", 0, "", true},
+    };
+    for (const Case& c : cases) {
+        const CalcResult r = run(c.text, c.x);
+        EXPECT_EQ(str(r.text), c.result) << c.text;
+        EXPECT_EQ(r.ok, c.ok) << c.text;
+    }
+}
+
+TEST_F(CalcTest, RoundingHexadecimalAndBinaryPrefixes) {
+    struct Case {
+        const char* text;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"c10/3", "3.3333"},
+        {"C10/3", "3.3333"},
+        {"c1/32", "0.0312"}, // 312.5 goes to the even 312
+        {"c3/32", "0.0938"}, // 937.5 goes to the even 938
+        {"c-0.00001", "0"},
+        {"c1e4930", ""}, // the rounding overflows
+        {"h255", "FF"},
+        {"H255.9", "FF"}, // truncated
+        {"h-1", "FFFFFFFFFFFFFFFF"},
+        {"h-255.9", "FFFFFFFFFFFFFF01"},
+        {"h2^62", "4000000000000000"},
+        {"h-(2^63)", "8000000000000000"},
+        {"h2^63", ""}, // beyond 64 bits: a fault
+        {"h1e30", ""},
+        {"h-1e30", ""},
+        {"ch255.99996", "100"}, // rounded first, then truncated
+        {"hb10", "A"},          // both flags: hexadecimal wins
+        {"b10", "1010"},
+        {"b5.7", "101"},
+        {"b2^31-1", "1111111111111111111111111111111"},
+        {"b0", ""},
+        {"b-1", ""},         // the top bit is set
+        {"b2^31", ""},       // the top bit is set
+        {"b4294967295", ""}, // the largest 32-bit pattern
+        {"b4294967296", ""}, // beyond 32 bits: a fault
+        {"b1e12", ""},
+        {"b-1e12", ""},
+    };
+    for (const Case& c : cases) {
+        const CalcResult r = run(c.text);
+        EXPECT_EQ(str(r.text), c.result) << c.text;
+        EXPECT_TRUE(r.ok) << c.text;
+    }
+}
+
+TEST_F(CalcTest, TheXAssignment) {
+    struct Case {
+        const char* text;
+        long double x;
+        const char* result;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"x=3 x^2", 0, "9", true},
+        {"X=3 X^2+1", 2, "10", true},
+        {"x:2.5 x*2", 0, "5", true}, // any one character after the x
+        {"x=-1.5e1 abs(x)", 0, "15", true},
+        {"cx=1 x/3", 0, "0.3333", true},
+        {"hx=255 x", 0, "FF", true},
+        {"x=3  x * 2", 0, "6", true},
+        // A bad assignment: not ok, X is 0 and the whole text is evaluated.
+        {"x", 2, "0", false},
+        {"x=3", 2, "Error at position 2", false},
+        {"x=abc x+1", 2, "Error at position 2", false},
+        {"x=2,5 x", 2, "Error at position 2", false}, // this locale's separator is "."
+        {"x=inf x", 2, "Error at position 2", false},
+        {"x=1e5000 x", 2, "Error at position 2", false},
+        {"x= 3", 2, "Error at position 2", false},
+        {"x^2", 2, "", false}, // no blank: X is 0, and 0^2 is a fault
+    };
+    for (const Case& c : cases) {
+        const CalcResult r = run(c.text, c.x);
+        EXPECT_EQ(str(r.text), c.result) << c.text;
+        EXPECT_EQ(r.ok, c.ok) << c.text;
+    }
+}
+
+TEST_F(CalcTest, TheResultFormatTakesOneFloatingConversion) {
+    struct Case {
+        const char* format;
+        const char* text;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"%.10g", "2/3", "0.6666666667"},
+        {"%.2f", "2/3", "0.67"},
+        {"%8.3f", "2/3", "   0.667"},
+        {"%-8.3f|", "2/3", "0.667   |"},
+        {"%08.2f", "pi", "00003.14"},
+        {"%+.1e", "1500", "+1.5e+03"},
+        {"%E", "1500", "1.500000E+03"},
+        {"%G", "1e-20", "1E-20"},
+        {"%#.3g", "1", "1.00"},
+        {"% .f", "2.5", " 2"},
+        {"Result: %.3f %%", "2/3", "Result: 0.667 %"},
+        {"%%%.1f%%", "1", "%1.0%"},
+        {"≈ %.2f €", "2/3", "≈ 0.67 €"},
+        // Anything else falls back to "%.10g".
+        {"", "2/3", "0.6666666667"},
+        {"abc", "2/3", "0.6666666667"},
+        {"%", "2/3", "0.6666666667"},
+        {"%d", "2/3", "0.6666666667"},
+        {"%s", "2/3", "0.6666666667"},
+        {"%n", "2/3", "0.6666666667"},
+        {"%x", "2/3", "0.6666666667"},
+        {"%Lf", "2/3", "0.6666666667"},
+        {"%lf", "2/3", "0.6666666667"},
+        {"%*f", "2/3", "0.6666666667"},
+        {"%.*f", "2/3", "0.6666666667"},
+        {"%1$f", "2/3", "0.6666666667"},
+        {"%.2f%.2f", "2/3", "0.6666666667"},
+        {"%.2f %s", "2/3", "0.6666666667"},
+        {"%.2f%", "2/3", "0.6666666667"},
+        {"%100f", "2/3", "0.6666666667"},
+        {"%.100f", "2/3", "0.6666666667"},
+        {"%--5f", "2/3", "0.6666666667"},
+        {"%'.2f", "2/3", "0.6666666667"},
+    };
+    for (const Case& c : cases) {
+        setup.calcformat = s(c.format);
+        const CalcResult r = run(c.text);
+        EXPECT_TRUE(r.ok) << c.format;
+        EXPECT_EQ(str(r.text), c.result) << c.format;
+    }
+    setup.calcformat = s("%99.99f");
+    EXPECT_EQ(run("1").text, s("1.") + QString(99, u'0'));
+    // The widest text any format can give: every digit of the largest value.
+    EXPECT_EQ(run("1e4000").text.size(), 4001 + 1 + 99);
+}
+
+TEST_F(CalcTest, SettingsCountAtEachCall) {
+    EXPECT_EQ(run("2/3").text, s("0.6666666667"));
+    setup.calcformat = s("%.3f");
+    EXPECT_EQ(run("2/3").text, s("0.667"));
+    EXPECT_TRUE(calc.IsCalculation(s("12*7")));
+    setup.autocalc = false;
+    EXPECT_FALSE(calc.IsCalculation(s("12*7")));
+}
+
+TEST_F(CalcTest, BareInputIsACalculationWhenItHasADigitAndIsOk) {
+    struct Case {
+        const char* text;
+        bool calculation;
+    };
+    const Case cases[] = {
+        {"12*7", true},    {" 12 * 7 ", true}, {"2*x", true},
+        {"1/0", true},   // taken, though its arithmetic fails
+        {"pi*e", false}, // no digit
+        {"", false},       {"   ", false},     {"5 apples", false},
+        {"cos(1)", false}, {"x=3", false},     {"firefox", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(calc.IsCalculation(s(c.text)), c.calculation) << c.text;
+}
+
+TEST(Calculator, ALocaleWithADecimalComma) {
+    Setup setup;
+    const MicroCalculator calc(setup, QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(calc.Calculate(s("10/4"), 0).text, s("2,5"));
+    EXPECT_EQ(calc.Calculate(s("x=2,5 x*2"), 0).text, s("5"));
+    EXPECT_EQ(calc.Calculate(s("1.5*2"), 0).text, s("3")) << "the expression takes both";
+    const CalcResult dotted = calc.Calculate(s("x=2.5 x*2"), 0);
+    EXPECT_FALSE(dotted.ok) << "the assigned number is written as the locale writes it";
+    EXPECT_EQ(dotted.text, s("Error at position 2"));
+    // Only the number's separator changes, not the literal text around it.
+    setup.calcformat = s("v. %.1f.");
+    EXPECT_EQ(calc.Calculate(s("5/2"), 0).text, s("v. 2,5."));
+}
+
+// The input's title and the list's subtitles preview with X as 2.
+TEST_F(CalcTest, PreviewsBehindTheCalculationCharacter) {
+    EXPECT_EQ(calculationTitle(calc, setup, s("#2*x")), s("4"));
+    EXPECT_EQ(calculationSubtitle(calc, setup, s("#2*x")), s("Calculator result: 4"));
+    EXPECT_EQ(calculationTitle(calc, setup, s("12*7")), s("84"));
+    EXPECT_EQ(calculationTitle(calc, setup, s("#cos(0)")), std::nullopt);
+    setup.calcchar.clear(); // counts as "#"
+    EXPECT_EQ(calculationTitle(calc, setup, s("#10/4")), s("2.5"));
+    setup.calcchar = s("=");
+    EXPECT_EQ(calculationSubtitle(calc, setup, s("=1+1")), s("Calculator result: 2"));
+}
