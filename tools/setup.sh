@@ -11,6 +11,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6opengl6-dev
   qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev
   qt6-multimedia-dev libqt6svg6
+  # sound playback (Qt Multimedia plays through GStreamer: WAV, OGG, the sinks)
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # libraries of the stack
   libzip-dev zlib1g-dev libhunspell-dev hunspell-en-us libpulse-dev
   libxcb1-dev libxcb-ewmh-dev libxcb-keysyms1-dev libxcb-xtest0-dev

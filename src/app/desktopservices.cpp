@@ -1,6 +1,5 @@
 #include "desktopservices.h"
 
-
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>

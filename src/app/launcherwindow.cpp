@@ -2,8 +2,8 @@
 
 #include "commands/engine.h"
 #include "core/exec/calculator.h"
-#include "core/list/rowsubtitle.h"
 #include "core/history/pinning.h"
+#include "core/list/rowsubtitle.h"
 #include "pane/resultpane.h"
 #include "shell/showhide/showhide.h"
 
@@ -12,6 +12,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
@@ -148,9 +149,8 @@ LauncherWindow::LauncherWindow(CoreState& core, const DataFolder& folder,
     setAcceptDrops(true);
     setMouseTracking(true); // the sizing cursor at the right edge
     edit_->window = this;
-    display_.setDescriber([this](const ListRow& row) {
-        return rowSubtitle(core_.setup, &engine_.calculator, row);
-    });
+    display_.setDescriber(
+        [this](const ListRow& row) { return rowSubtitle(core_.setup, &engine_.calculator, row); });
     engine_.minus.setTargets(this);
     connectPane();
     connectInput();

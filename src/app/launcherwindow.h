@@ -1,12 +1,13 @@
 #pragma once
 
+#include "commands/minus/minustargets.h"
 #include "core/exec/executionhost.h"
 #include "core/input/inputbox.h"
 #include "core/input/inputcontroller.h"
-#include "commands/minus/minustargets.h"
 #include "core/list/displaymodel.h"
 #include "previouswindow.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
@@ -173,7 +174,7 @@ private:
     std::unique_ptr<Engine> enginePtr_;
     Engine& engine_;
     WordEdit* edit_;
-    class QLabel* title_;
+    QLabel* title_;
     ResultPane* pane_;
     std::unique_ptr<Box> box_;
     std::unique_ptr<InputController> controller_;

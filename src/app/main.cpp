@@ -50,7 +50,7 @@ public:
         Setup& s = core_.setup;
         if (start_.safeMode) s.ignorenetwork = true;
         // Steps of subsystems still to come: first-run wizard, skin, import
-        // worker, clipboard history, alarm timer, plugins. The hotkeys and the
+        // worker, clipboard history, plugins. The hotkeys and the
         // Super-key gestures start with the shell, the index after it.
         applyPriority(s.priority);
         const QString program =
@@ -70,6 +70,9 @@ public:
         QObject::connect(qApp, &QGuiApplication::commitDataRequest,
                          [this](QSessionManager&) { core_.file.WriteSettings(false); });
 
+        // An alarm or timer that fell due while the launcher was not running
+        // fires on the first tick.
+        window_->engine().timers.start();
         shell_ = std::make_unique<LauncherShell>(core_, folder_, os_.platform(), *window_,
                                                  scheduler_, clock_);
         if (start_.safeMode) window_->setNewWord(QStringLiteral(" Started in safemode"));
@@ -87,6 +90,7 @@ public:
         if (closing_) return;
         closing_ = true;
         window_->setClosing();
+        window_->engine().timers.stop();
         shell_->stop();
         window_->hide();
         window_->pane().hide();
@@ -98,8 +102,11 @@ public:
             QTextStream(stderr) << "lorvanta: the settings could not be saved: " << saved.detail()
                                 << "\n";
         // "-edit": the file opens once it holds everything, in the user's editor.
-        if (window_->engine().minus.editSettingsAtExit())
-            os_.platform().launcher.shellExecute({core_.file.settingsPath()});
+        if (window_->engine().minus.editSettingsAtExit()) {
+            platform::LaunchRequest edit;
+            edit.file = core_.file.settingsPath();
+            os_.platform().launcher.shellExecute(edit);
+        }
         QCoreApplication::quit();
     }
 

@@ -9,12 +9,14 @@
 #include "dispatcher.h"
 #include "minus/minuscommands.h"
 #include "platform/platform.h"
+#include "timers/timers.h"
 
 namespace lorvanta {
 
 // The launcher's logic wired together over one CoreState: the candidate
 // list, expansion, the built-in commands, the calculator, the minus
-// commands and execution. The window, the
+// commands, the time tools and execution. Whoever runs the engine starts the
+// timers once the settings are read (`timers.start()`). The window, the
 // command-line client and the tests each build one with their own host,
 // services and scheduler.
 struct Engine {
@@ -29,9 +31,11 @@ struct Engine {
           dispatcher(core.setup, core.store, expander, platform, host, folder, clock, random),
           execution(core.setup, core.store, core.history, list, expander, dispatcher, platform,
                     host, executionServices, scheduler, saveSettings ? &core.file : nullptr),
-          calculator(core.setup),
-          minus(core, saveSettings ? &core.file : nullptr, folder, platform, host, expander, clock,
-                scheduler) {
+          calculator(core.setup), minus(core, saveSettings ? &core.file : nullptr, folder, platform,
+                                        host, expander, clock, scheduler),
+          timers(core.setup, saveSettings ? &core.file : nullptr, host, platform.sound, clock,
+                 scheduler, [this] { execution.PlayEventSound(2); }) {
+        timers.registerRows(dispatcher);
         execution.setIndex(sources.index);
         execution.setCalculator(&calculator);
         list.setCalculator(&calculator);
@@ -60,6 +64,7 @@ struct Engine {
     Execution execution;
     MicroCalculator calculator;
     MinusCommands minus;
+    Timers timers;
 };
 
 } // namespace lorvanta

@@ -43,7 +43,8 @@ public:
         if (!subtitle.isEmpty()) {
             // Right-aligned before the number, never over the row's own text.
             const QFontMetrics fm(option.font);
-            const int textEnd = option.rect.left() + 6 + fm.horizontalAdvance(index.data().toString());
+            const int textEnd =
+                option.rect.left() + 6 + fm.horizontalAdvance(index.data().toString());
             const int right = area.right() - fm.horizontalAdvance(QStringLiteral("9")) - 12;
             const int room = right - textEnd - 24;
             if (room > 40)

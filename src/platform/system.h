@@ -15,18 +15,18 @@ struct MemoryInfo {
 
 // What a bug report tells of the program, the system and the session.
 struct SessionFacts {
-    QString programFile;   // the running executable
-    QString osVersion;     // the distribution's name and version, and the kernel
-    QString architecture;  // "x64 (64-bit)", "ARM 64-bit" ...
-    QString sessionType;   // "x11", "wayland", or empty when unknown
-    QString desktop;       // $XDG_CURRENT_DESKTOP
+    QString programFile;  // the running executable
+    QString osVersion;    // the distribution's name and version, and the kernel
+    QString architecture; // "x64 (64-bit)", "ARM 64-bit" ...
+    QString sessionType;  // "x11", "wayland", or empty when unknown
+    QString desktop;      // $XDG_CURRENT_DESKTOP
     bool compositing = false;
-    int colourDepth = 0;   // bits per pixel of the primary screen
+    int colourDepth = 0; // bits per pixel of the primary screen
     int monitorCount = 0;
     int pixelsPerInch = 0; // logical dots per inch of the primary screen
     double scale = 1.0;    // its device pixel ratio
     int primaryWidth = 0, primaryHeight = 0;
-    QString qtVersion;     // the Qt library the program runs on
+    QString qtVersion; // the Qt library the program runs on
 };
 
 // The machine and the session: power, lock, screen saver, trash, facts.

@@ -37,9 +37,9 @@ struct CalcWindowTest : ::testing::Test {
     }
     void TearDown() override { QLocale::setDefault(QLocale::system()); }
     void open() {
-        window = std::make_unique<LauncherWindow>(core, folder, dir.fake.platform(), expansion,
-                                                  services, scheduler, clock, random,
-                                                  ListSources{});
+        window =
+            std::make_unique<LauncherWindow>(core, folder, dir.fake.platform(), expansion, services,
+                                             scheduler, clock, random, ListSources{});
         window->show();
         window->input().setFocus();
     }
@@ -68,10 +68,9 @@ TEST_F(CalcWindowTest, TheTitlePreviewsWhatIsTypedWithXAsTwo) {
         const char* input;
         const char* title;
     } cases[] = {
-        {"12*7", "84"},
-        {"#2*x", "4"},         // X is 2 in the preview
-        {"#2+", ""},           // an error is no preview
-        {"pi*e", ""},          // no digit: not a calculation
+        {"12*7", "84"},       {"#2*x", "4"}, // X is 2 in the preview
+        {"#2+", ""},                         // an error is no preview
+        {"pi*e", ""},                        // no digit: not a calculation
         {"#c10/3", "3.3333"},
     };
     for (const auto& c : cases) {
@@ -126,8 +125,8 @@ TEST_F(CalcWindowTest, HistoryRowsOfCalculationsShowTheirResult) {
     for (int i = 0; i < list.count(); ++i)
         if (!list.item(i)->text().startsWith(u"==="))
             subtitles << list.item(i)->text() + u'|' + list.subtitle(i);
-    EXPECT_EQ(subtitles, (QStringList{s("#2*x|Calculator result: 4"),
-                                      s("#2+3*4|Calculator result: 14")}));
+    EXPECT_EQ(subtitles,
+              (QStringList{s("#2*x|Calculator result: 4"), s("#2+3*4|Calculator result: 14")}));
 }
 
 TEST_F(CalcWindowTest, WordsWithoutDigitsStayLauncherInput) {

@@ -1,6 +1,7 @@
 // The launcher window on Qt's offscreen platform: real key events into the
 // real line edit and list, against the recording platform.
 
+#include "app/desktopservices.h"
 #include "app/launcherwindow.h"
 #include "commands/engine.h"
 #include "core/exec/recording.h"
@@ -527,7 +528,7 @@ TEST_F(WindowTest, GrabbingTheWindowInFrontPassesOverTheLaunchersOwn) {
     ASSERT_NE(window->pane().internalWinId(), 0u);
     DesktopExpansionServices desktop;
     desktop.rememberForegroundWindow(); // before the window is bound: nothing
-    desktop.bind(*window, window->previousWindow());
+    desktop.bind(*window, window->previousWindow(), dir.fake.platform().sound);
     dir.fake.activeWindow = 0x1c00003;
     desktop.rememberForegroundWindow();
     EXPECT_EQ(window->previousWindow().handle(), 0x1c00003u);

@@ -23,7 +23,7 @@ std::string str(const QString& text) {
 // The calculator as the launcher has it, on its own settings, writing
 // numbers the C way unless a test gives another locale.
 struct CalcTest : ::testing::Test {
-    Setup setup;
+    lorvanta::Setup setup;
     MicroCalculator calc{setup, QLocale::c()};
 
     CalcResult run(const char* text, long double x = 0) const { return calc.Calculate(s(text), x); }
@@ -144,6 +144,21 @@ TEST(Evaluate, ErrorPositionsCountInTheCleanedText) {
         EXPECT_EQ(e.errorPosition, c.position) << c.text;
         EXPECT_FALSE(e.fault) << c.text;
     }
+}
+
+// Nesting is bounded: a pasted wall of parentheses or names is an error
+// where it gets too deep, not a crash.
+TEST(Evaluate, DeepNestingStopsWithAnError) {
+    const int n = 100000;
+    const QString parens = QString(n, u'(') + u'1' + QString(n, u')');
+    EXPECT_EQ(Evaluate(parens, 0).errorPosition, 201);
+    QString names;
+    for (int i = 0; i < n; ++i)
+        names += u"SIN";
+    EXPECT_EQ(Evaluate(names + u'0', 0).errorPosition, 601);
+    // 200 levels still evaluate.
+    const QString deep = QString(199, u'(') + u'7' + QString(199, u')');
+    EXPECT_EQ(Evaluate(deep, 0).value, 7);
 }
 
 TEST(Evaluate, ArithmeticFaultsAreReportedNotComputed) {
@@ -351,7 +366,7 @@ TEST_F(CalcTest, TheResultFormatTakesOneFloatingConversion) {
     setup.calcformat = s("%99.99f");
     EXPECT_EQ(run("1").text, s("1.") + QString(99, u'0'));
     // The widest text any format can give: every digit of the largest value.
-    EXPECT_EQ(run("1e4000").text.size(), 4001 + 1 + 99);
+    EXPECT_EQ(run("1.1e4932").text.size(), 4933 + 1 + 99);
 }
 
 TEST_F(CalcTest, SettingsCountAtEachCall) {
@@ -380,7 +395,7 @@ TEST_F(CalcTest, BareInputIsACalculationWhenItHasADigitAndIsOk) {
 }
 
 TEST(Calculator, ALocaleWithADecimalComma) {
-    Setup setup;
+    lorvanta::Setup setup;
     const MicroCalculator calc(setup, QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(calc.Calculate(s("10/4"), 0).text, s("2,5"));
     EXPECT_EQ(calc.Calculate(s("x=2,5 x*2"), 0).text, s("5"));

@@ -332,7 +332,7 @@ TEST_F(DispatcherTest, RowsOfMissingSubsystemsSaySoInTheUsersWords) {
     const std::pair<const char*, const char*> named[] = {
         {"$NOTES$ shopping", "Notes are not available yet"},
         {"$COPYTONOTES$", "Notes are not available yet"},
-        {"$STOPWATCH$", "The stopwatch is not available yet"},
+        {"$PASTE1$", "Pasting into other windows is not available yet"},
         {"$WCLOSE$", "Window commands are not available yet"},
         {"$BROWSERURL$", "The browser pane is not available yet"},
         {"$CLEARCLIPBOARD$", "The clipboard history is not available yet"},

@@ -47,7 +47,8 @@ struct TimedEngine {
         : launcher(f.scheduler),
           fake(f.dir.fake.platform()), platform{fake.environment, fake.dialogs, fake.shell,
                                                 fake.process,     launcher,     fake.system,
-                                                fake.focus,       fake.hotkeys, fake.keys, fake.sound},
+                                                fake.focus,       fake.hotkeys, fake.keys,
+                                                fake.sound},
           engine(f.core, f.folder, platform, f.host, f.expansion, f.services, f.scheduler, f.clock,
                  f.random) {}
     TimedLauncher launcher;

@@ -67,7 +67,8 @@ TEST_F(MinusTest, EachInputReachesItsCommand) {
         {"-if", {s("import file")}, ""},
         {"-is", {s("start menu")}, ""},
         {"-i sm", {s("start menu")}, ""},
-        {"-import https://example.org/k.exc", {s("settings importurl https://example.org/k.exc")},
+        {"-import https://example.org/k.exc",
+         {s("settings importurl https://example.org/k.exc")},
          ""},
         {"-export", {s("export")}, ""},
         {"-n buy milk", {s("notes buy milk")}, ""},
@@ -218,8 +219,8 @@ TEST_F(MinusTest, EditClosesAndAsksForTheFileAfterTheSave) {
 
 TEST_F(MinusTest, VersionLineTellsTheTrueWordSize) {
     f.enter(s("-v"));
-    EXPECT_EQ(f.host.input, fileVersion() + s(" hdpi %1-bit Build date: ").arg(QSysInfo::WordSize) +
-                                buildDate());
+    EXPECT_EQ(f.host.input,
+              fileVersion() + s(" hdpi %1-bit Build date: ").arg(QSysInfo::WordSize) + buildDate());
     EXPECT_EQ(fileVersion().count(u'.'), 3);
     EXPECT_EQ(buildDate().size(), 9) << "as 13Dec2026";
 }
@@ -288,8 +289,9 @@ TEST_F(MinusTest, ReportIsWrittenWithEverySectionAndKey) {
     EXPECT_EQ(os("QtVersion"), s("6.4.2"));
 
     EXPECT_EQ(ini.ReadString(s("Setup"), s("calcformat"), {}), s("%.10g"));
-    const auto written = std::count_if(setupKeys().begin(), setupKeys().end(),
-                                       [](const SetupKeyDef& k) { return k.flag != SetupFlag::Legacy; });
+    const auto written =
+        std::count_if(setupKeys().begin(), setupKeys().end(),
+                      [](const SetupKeyDef& k) { return k.flag != SetupFlag::Legacy; });
     EXPECT_EQ(ini.ReadSection(s("Setup")).size(), written) << "every setting";
 
     const QStringList dialogs = f.dir.fake.calls().filter(s("message Report generated"));

@@ -127,7 +127,9 @@ TEST(TimeOfDay, ParsesTheWaysATimeIsTyped) {
     for (const Case& c : cases) {
         const ParsedTime p = ParseTimeOfDay(s(c.text));
         EXPECT_EQ(p.status, c.status) << c.text;
-        if (c.status == St::Ok) EXPECT_EQ(p.time, c.time) << c.text;
+        if (c.status == St::Ok) {
+            EXPECT_EQ(p.time, c.time) << c.text;
+        }
     }
 }
 
@@ -590,4 +592,17 @@ TEST(Timers, AnAlarmKeepsItsWallClockTimeOverDaylightSavingChanges) {
         t.f.scheduler.advance(kSecond);
         EXPECT_EQ(t.boxes().size(), 1) << c.shows;
     }
+}
+
+// The engine brings its own time tools: their rows answer in every launcher
+// built from it, and the timer it arms is the engine's.
+TEST(TimersInTheEngine, TheRowsAreTheEnginesOwn) {
+    EngineFixture f;
+    f.keyword("t", "$TIMER$");
+    f.enter(s("t 5"));
+    EXPECT_TRUE(f.host.input.startsWith(s(" Timer started, Time left h00:0")))
+        << f.host.input.toStdString();
+    EXPECT_TRUE(f.engine.timers.armed());
+    f.engine.timers.stop();
+    EXPECT_FALSE(f.engine.timers.armed());
 }

@@ -153,6 +153,8 @@ TEST(Cli, BadArgumentsAndMissingFolders) {
         {{s("index"), s("--ext"), s("txt")}, 2},
         {{s("index"), s("--test"), dir.root(), s("--level")}, 2},
         {{s("--data"), missing, s("index")}, 0},
+        {{s("calc")}, 2},
+        {{s("calc"), s("--")}, 2},
     };
     for (const Case& c : cases) {
         const CliRun r = cli(c.args);
@@ -177,10 +179,10 @@ TEST(Cli, HelpNamesEveryCommandWithItsOptions) {
         EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
         const QString out = r.lines.join(u'\n');
         EXPECT_TRUE(out.startsWith(s("usage: lorvanta-cli"))) << out.toStdString();
-        for (const char* part :
-             {"--data DIR", "list [--caret N] [--all] [--reverse] TEXT...",
-              "fuzzy [--items FILE] QUERY...", "run --dry-run TEXT...", "expand TEXT...",
-              "index [--rebuild]", "index --test FOLDER [--ext EXTENSIONS] [--level N]", "--help"})
+        for (const char* part : {"--data DIR", "list [--caret N] [--all] [--reverse] TEXT...",
+                                 "fuzzy [--items FILE] QUERY...", "run --dry-run TEXT...",
+                                 "expand TEXT...", "calc TEXT...", "index [--rebuild]",
+                                 "index --test FOLDER [--ext EXTENSIONS] [--level N]", "--help"})
             EXPECT_TRUE(out.contains(s(part))) << part;
     }
     // The usage on a mistake is the same text, on standard error.
@@ -301,6 +303,56 @@ TEST(Cli, ExpandShowsTheLaunchOfAKeyword) {
     EXPECT_TRUE(r.lines[2].startsWith(s("folder: /"))) << "$H$ is the program's folder";
     EXPECT_TRUE(r.lines[2].endsWith(s("/work")));
     EXPECT_EQ(cli({s("--data"), dir.path(), s("expand"), s("nokeyword")}).code, 1);
+}
+
+TEST(Cli, CalcPrintsTheCalculatorsAnswer) {
+    TempDataFolder dir;
+    writeDataFolder(dir, [](CoreState&) {});
+    const QStringList data{s("--data"), dir.path(), s("calc")};
+    struct Case {
+        QStringList text;
+        const char* line;
+        int code;
+    };
+    const Case cases[] = {
+        {{s("12*7")}, "84", 0},
+        {{s("2/3")}, "0.6666666667", 0},
+        {{s("10/4")}, "2.5", 0},
+        {{s("2"), s("+"), s("3")}, "5", 0}, // the words joined by blanks
+        {{s("x=3"), s("x^2")}, "9", 0},
+        {{s("2*x")}, "0", 0}, // X is 0, as when a calculation is executed
+        {{s("h255")}, "FF", 0},
+        {{s("--"), s("-2*3")}, "-6", 0},
+        {{s("5 apples")}, "Error at position 2", 1},
+        {{s("cos(0)")}, "Error at position 1", 1},
+        {{s("1/0")}, "", 1},  // an arithmetic fault: no text
+        {{s("b0")}, "", 1},   // ok, but no result either
+        {{s("(1+2")}, "", 1}, // unequal parentheses
+        {{s("c")}, "Error, no input", 1},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = cli(data + c.text);
+        EXPECT_EQ(r.code, c.code) << c.text.join(u' ').toStdString();
+        EXPECT_EQ(r.lines, QStringList{s(c.line)}) << c.text.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    }
+    // The user's locale does not change the separator of the output.
+    EXPECT_EQ(cli(data + QStringList{s("10/4")}, {{s("LC_ALL"), s("de_DE.UTF-8")}}).lines,
+              QStringList{s("2.5")});
+}
+
+TEST(Cli, CalcFormatsAsTheDataFolderSays) {
+    TempDataFolder dir;
+    const QStringList args{s("--data"), dir.path(), s("calc"), s("2/3")};
+    writeDataFolder(dir, [](CoreState& c) { c.setup.calcformat = s("= %.2f"); });
+    const auto before = snapshot(dir.root());
+    const CliRun r = cli(args);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.lines, QStringList{s("= 0.67")});
+    EXPECT_EQ(snapshot(dir.root()), before) << "the data folder is only read";
+    // A format that is no single floating-point conversion is not used.
+    writeDataFolder(dir, [](CoreState& c) { c.setup.calcformat = s("%s%n"); });
+    EXPECT_EQ(cli(args).lines, QStringList{s("0.6666666667")});
 }
 
 namespace {

@@ -1,7 +1,9 @@
 #include "commands.h"
 
+#include "commands/calc/calculate.h"
 #include "commands/engine.h"
 #include "core/exec/recording.h"
+#include "core/text/textkinds.h"
 #include "core/util/seams.h"
 #include "indexsource.h"
 #include "loaded.h"
@@ -26,6 +28,10 @@ const char kUsage[] =
     "      what Enter on TEXT would start and record; nothing starts\n"
     "  expand TEXT...\n"
     "      the file, parameters and folder a keyword line launches\n"
+    "  calc TEXT...\n"
+    "      the calculator's result for TEXT (without the calculation character),\n"
+    "      with the folder's result format and \".\" as the decimal separator; exit\n"
+    "      status 1 when it gives no result\n"
     "  index [--rebuild]\n"
     "      the index, one entry a line as NAME<TAB>TITLE<TAB>PATH in index order:\n"
     "      from scancache.dat when it exists, else (or with\n"
@@ -197,6 +203,19 @@ int runExpand(const QString& data, const QStringList& args, Output& o) {
     o.line(QStringLiteral("parameters: ") + plan->parameters);
     o.line(QStringLiteral("folder: ") + plan->folder);
     return Ok;
+}
+
+int runCalc(const QString& data, const QStringList& args, Output& o) {
+    // The calculator has no options; "--" only keeps a leading "-" from
+    // looking like one.
+    const QStringList words = !args.isEmpty() && args.first() == u"--" ? args.mid(1) : args;
+    if (words.isEmpty()) return usage(o);
+    Loaded loaded(data);
+    const MicroCalculator calc(loaded.core.setup, QLocale::c());
+    // What execution does with a calculation: X is 0.
+    const CalcResult r = calc.Calculate(joinedText(words), 0);
+    o.line(r.text);
+    return r.hasValue() ? Ok : Failed;
 }
 
 } // namespace lorvanta::cli

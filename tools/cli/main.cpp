@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
         code = runDry(data, args, o);
     else if (command == u"expand")
         code = runExpand(data, args, o);
+    else if (command == u"calc")
+        code = runCalc(data, args, o);
     else if (command == u"index")
         code = runIndex(data, args, o);
     else

@@ -59,6 +59,15 @@ public:
 
 private:
     static constexpr char32_t kEnd = 0xFFFFFFFF; // past the last character
+    static constexpr int kMaxDepth = 200;
+
+    struct Nesting {
+        explicit Nesting(int& depth) : depth_(depth) { ++depth_; }
+        ~Nesting() { --depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+        int& depth_;
+    };
 
     bool atEnd() const { return pos_ > text_.size(); }
 
@@ -146,6 +155,10 @@ private:
     // consumed then.
     std::optional<long double> factor() {
         if (isDigit(ch_)) return number();
+        // Parentheses and names nest by recursion; a pasted wall of "(" or
+        // "SIN" must not exhaust the stack.
+        if (depth_ >= kMaxDepth) return std::nullopt;
+        const Nesting nesting(depth_);
         if (ch_ == u'(') {
             advance();
             const long double v = expression();
@@ -258,6 +271,7 @@ private:
     int pos_ = 0;
     char32_t ch_ = kEnd;
     int firstFailure_ = 0;
+    int depth_ = 0;
 };
 
 } // namespace

@@ -34,8 +34,8 @@ private:
 } // namespace
 
 MinusCommands::MinusCommands(CoreState& core, SettingsFile* settings, const DataFolder& folder,
-                             platform::Platform& platform, ExecutionHost& host,
-                             Expander& expander, const Clock& clock, Scheduler& scheduler)
+                             platform::Platform& platform, ExecutionHost& host, Expander& expander,
+                             const Clock& clock, Scheduler& scheduler)
     : core_(core), settings_(settings), folder_(folder), platform_(platform), host_(host),
       expander_(expander), clock_(clock), scheduler_(scheduler) {}
 
@@ -48,9 +48,9 @@ QString MinusCommands::versionLine() {
 bool MinusCommands::isMinusCommand(const QString& mycmdline) {
     // The prefixes of every test below; the shorter ones cover their
     // longer chains ("-a" covers "-an" and "-ab").
-    static const char16_t* const prefixes[] = {u"-s", u"-a", u"-k", u"-edit", u"-i", u"-export",
+    static const char16_t* const prefixes[] = {u"-s", u"-a", u"-k", u"-edit",   u"-i", u"-export",
                                                u"-x", u"-q", u"-v", u"-report", u"-f", u"-ef",
-                                               u"-n", u"-h", u"-?", u"-m", u"-c"};
+                                               u"-n", u"-h", u"-?", u"-m",      u"-c"};
     const QString l = mycmdline.toLower();
     for (const char16_t* p : prefixes)
         if (l.startsWith(QStringView(p))) return true;

@@ -19,8 +19,9 @@ void writeProgram(TMemIniFile& ini, const ReportInput& in) {
     ini.WriteString(s, QStringLiteral("Version"), fileVersion());
     ini.WriteString(s, QStringLiteral("Bit"), QStringLiteral("%1-bit").arg(QSysInfo::WordSize));
     ini.WriteString(s, QStringLiteral("Size"),
-                    in.programSize < 0 ? QStringLiteral("unknown")
-                                       : QString::number(in.programSize) + QStringLiteral(" bytes"));
+                    in.programSize < 0
+                        ? QStringLiteral("unknown")
+                        : QString::number(in.programSize) + QStringLiteral(" bytes"));
     ini.WriteString(s, QStringLiteral("Build"), QStringLiteral("Build date: ") + buildDate());
     ini.WriteString(s, QStringLiteral("Location"), in.facts.programFile);
     ini.WriteString(s, QStringLiteral("AppDataFolder"), in.dataFolder);

@@ -78,10 +78,9 @@ bool clearsReminder(const QString& a) {
 Timers::Timers(Setup& setup, SettingsFile* settings, ExecutionHost& host, platform::Sound& sound,
                const Clock& clock, Scheduler& scheduler, std::function<void()> playAlarmSound)
     : setup_(setup), settings_(settings), host_(host), sound_(sound), clock_(clock),
-      scheduler_(scheduler),
-      playAlarmSound_(std::move(playAlarmSound)), alarm_{&Setup::alarm, &Setup::alarmmsg, u"Alarm",
-                                                         u"Lorvanta alarm!"},
-      timer_{&Setup::timer, &Setup::timermsg, u"Timer", u"Lorvanta timer!"} {}
+      scheduler_(scheduler), playAlarmSound_(std::move(playAlarmSound)),
+      alarm_(&Setup::alarm, &Setup::alarmmsg, u"Alarm", u"Lorvanta alarm!"),
+      timer_(&Setup::timer, &Setup::timermsg, u"Timer", u"Lorvanta timer!") {}
 
 Timers::~Timers() = default;
 

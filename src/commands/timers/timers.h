@@ -67,6 +67,8 @@ private:
     // A stored moment: the day count of the setting, read into a QDateTime
     // again only when the setting changed under it.
     struct Moment {
+        Moment(double Setup::*v, QString Setup::*m, const char16_t* c, const char16_t* f)
+            : value(v), message(m), caption(c), fallback(f) {}
         double Setup::*value;
         QString Setup::*message;
         const char16_t* caption;

@@ -48,8 +48,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<Repeating> EventLoopScheduler::every(int milliseconds,
-                                                     std::function<void()> work) {
+std::unique_ptr<Repeating> EventLoopScheduler::every(int milliseconds, std::function<void()> work) {
     return std::make_unique<QtRepeating>(milliseconds, std::move(work));
 }
 
@@ -110,8 +109,8 @@ bool ManualScheduler::runNextDue(qint64 until) {
     Periodic* tick = nullptr;
     for (Periodic* p : periodic_)
         if (!tick || p->next < tick->next) tick = p;
-    const bool oneShot = first != queue_.end() && first->at <= until &&
-                         (!tick || first->at <= tick->next);
+    const bool oneShot =
+        first != queue_.end() && first->at <= until && (!tick || first->at <= tick->next);
     if (oneShot) {
         Item item = std::move(*first);
         queue_.erase(first);

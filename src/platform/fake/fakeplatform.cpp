@@ -234,16 +234,15 @@ struct FakePlatform::Impl {
 
 FakePlatform::FakePlatform()
     : impl_(std::make_unique<Impl>(*this)),
-      platform_(std::make_unique<Platform>(
-          Platform{impl_->environment, impl_->dialogs, impl_->shell, impl_->process,
-                   impl_->launcher, impl_->system, impl_->focus, impl_->hotkeys, impl_->keys,
-                   impl_->sound})) {}
+      platform_(std::make_unique<Platform>(Platform{
+          impl_->environment, impl_->dialogs, impl_->shell, impl_->process, impl_->launcher,
+          impl_->system, impl_->focus, impl_->hotkeys, impl_->keys, impl_->sound})) {}
 
 FakePlatform::~FakePlatform() = default;
 
 Platform FakePlatform::platformWith(Environment& environment) {
     return Platform{environment,   impl_->dialogs, impl_->shell,   impl_->process, impl_->launcher,
-                    impl_->system, impl_->focus,   impl_->hotkeys, impl_->keys, impl_->sound};
+                    impl_->system, impl_->focus,   impl_->hotkeys, impl_->keys,    impl_->sound};
 }
 
 void FakePlatform::pressHotkey(int id, quint32 timestamp) {

@@ -97,10 +97,9 @@ struct LinuxPlatform::Impl {
 
 LinuxPlatform::LinuxPlatform()
     : impl_(std::make_unique<Impl>()),
-      platform_(std::make_unique<Platform>(
-          Platform{impl_->environment, impl_->dialogs, impl_->shell, impl_->process,
-                   impl_->launcher, impl_->system, impl_->focus, impl_->hotkeys(), impl_->keys,
-                   impl_->sound})) {}
+      platform_(std::make_unique<Platform>(Platform{
+          impl_->environment, impl_->dialogs, impl_->shell, impl_->process, impl_->launcher,
+          impl_->system, impl_->focus, impl_->hotkeys(), impl_->keys, impl_->sound})) {}
 
 LinuxPlatform::~LinuxPlatform() = default;
 

@@ -15,7 +15,8 @@ namespace {
 QString architectureText() {
     const QString cpu = QSysInfo::currentCpuArchitecture();
     const bool is64 = QSysInfo::WordSize == 64;
-    if (cpu.startsWith(u"arm")) return is64 ? QStringLiteral("ARM 64-bit") : QStringLiteral("ARM 32-bit");
+    if (cpu.startsWith(u"arm"))
+        return is64 ? QStringLiteral("ARM 64-bit") : QStringLiteral("ARM 32-bit");
     if (cpu == u"x86_64") return QStringLiteral("x64 (64-bit)");
     if (cpu == u"i386") return QStringLiteral("x86 (32-bit)");
     return cpu + (is64 ? QStringLiteral(" (64-bit)") : QStringLiteral(" (32-bit)"));
@@ -24,7 +25,8 @@ QString architectureText() {
 // On X11 a compositing manager owns the selection _NET_WM_CM_S<screen>;
 // a Wayland compositor always composites.
 bool compositing() {
-    if (QGuiApplication::platformName() != u"xcb") return QGuiApplication::platformName() == u"wayland";
+    if (QGuiApplication::platformName() != u"xcb")
+        return QGuiApplication::platformName() == u"wayland";
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
     if (!c) return false;
@@ -47,8 +49,8 @@ bool compositing() {
 SessionFacts LinuxSystem::sessionFacts() {
     SessionFacts f;
     f.programFile = QCoreApplication::applicationFilePath();
-    f.osVersion = QSysInfo::prettyProductName() + QStringLiteral(", kernel ") +
-                  QSysInfo::kernelVersion();
+    f.osVersion =
+        QSysInfo::prettyProductName() + QStringLiteral(", kernel ") + QSysInfo::kernelVersion();
     f.architecture = architectureText();
     f.sessionType = qEnvironmentVariable("XDG_SESSION_TYPE");
     f.desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
