@@ -456,15 +456,19 @@ TEST(Timers, TicksUnderAnOpenFireMessageFindItGone) {
     EXPECT_EQ(t.boxes().size(), 2);
 }
 
-TEST(Timers, WhileClosingADueAlarmIsDroppedSilently) {
+// An alarm that falls due while the launcher closes is not shown then, and
+// not lost either: the exit saves it and the next start fires it.
+TEST(Timers, WhileClosingADueAlarmWaitsForTheNextStart) {
     TimersFixture t;
     t.run("alarm 8:01 wake");
+    const double stored = t.f.core.setup.alarm;
     t.f.host.calls.clear();
     const int writes = t.writes;
     t.f.host.isClosing = true;
     t.f.scheduler.advance(kMinute);
     EXPECT_TRUE(t.f.host.calls.isEmpty());
-    EXPECT_EQ(t.f.core.setup.alarm, 0.0);
+    EXPECT_EQ(t.f.core.setup.alarm, stored);
+    EXPECT_EQ(t.f.core.setup.alarmmsg, QStringLiteral("wake"));
     EXPECT_EQ(t.writes, writes) << "the exit writes the settings";
     EXPECT_TRUE(t.f.dir.fake.calls().filter(QStringLiteral("beep")).isEmpty());
 }

@@ -275,10 +275,12 @@ void Timers::tick() {
 void Timers::fireIfDue(Moment& m, const QDateTime& now) {
     const QDateTime at = current(m);
     if (!at.isValid() || now < at) return;
+    // While the launcher closes nobody would see it: it stays stored, and
+    // the next start fires it.
+    if (host_.closing()) return;
     // Cleared before the message shows: a tick during the message, or a
     // restart, does not fire it again.
     store(m, {});
-    if (host_.closing()) return;
     host_.bringToFront();
     if (!setup_.alarmsound.isEmpty()) {
         if (playAlarmSound_) playAlarmSound_();
