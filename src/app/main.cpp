@@ -107,7 +107,9 @@ public:
             edit.file = core_.file.settingsPath();
             os_.platform().launcher.shellExecute(edit);
         }
-        QCoreApplication::quit();
+        // Queued: a start-up line ("-x") may end the launcher before the
+        // event loop runs, and quit() would be forgotten by then.
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     }
 
 private:

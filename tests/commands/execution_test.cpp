@@ -641,6 +641,58 @@ TEST_F(ExecutionTest, AddressesGoToTheDefaultBrowsersEntry) {
                                              "'https://a.org/x y'")});
 }
 
+// Enter on a calculation: behind "#" always, bare input only when no
+// keyword, URL or path claims it; the result goes to the dialog.
+TEST_F(ExecutionTest, CalculationsAreTakenBeforeKeywordsOnlyWithTheirCharacter) {
+    f.keyword("12", "/usr/bin/twelve");
+    f.keyword("calc", "#$P$");
+    const auto dialogs = [this] { return f.host.calls.filter(s("inputDialog")); };
+    const struct {
+        const char* input;
+        const char* dialog; // "" when something else happens
+        bool launched;
+        bool success;
+    } cases[] = {
+        {"#2+3*4", "14", false, true},
+        {"12*7", "84", false, true},
+        {"#12", "12", false, true},          // the character wins over the keyword
+        {"12", "", true, true},              // the keyword wins over a bare number
+        {"/tmp/1+1", "", true, true},        // a path is a path
+        {"calc 2*(3+4)", "14", false, true}, // a keyword standing for a calculation
+        {"#", "Error, no input", false, false},
+        {"#5 apples", "Error at position 2", false, false},
+        {"#1/0", "", false, false}, // a fault: an empty result, a failure
+    };
+    for (const auto& c : cases) {
+        f.host.calls.clear();
+        f.dir.fake.clearCalls();
+        const bool r = f.enter(s(c.input));
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(r, c.success);
+        EXPECT_EQ(launches().size(), c.launched ? 1 : 0);
+        if (!c.launched) {
+            EXPECT_EQ(dialogs(),
+                      QStringList{s("inputDialog Lorvanta - Calculation result: ") + s(c.dialog)});
+        }
+        EXPECT_EQ(f.host.fail, !c.success);
+    }
+    EXPECT_EQ(f.newestHistory(), s("/tmp/1+1")) << "calculations are not recorded by default";
+
+    f.core.setup.addcalculationtohistory = true;
+    f.core.setup.calcchar.clear(); // counts as "#"
+    f.enter(s("#1+1"));
+    EXPECT_EQ(f.newestHistory(), s("#1+1"));
+    f.enter(s("2+2"));
+    EXPECT_EQ(f.newestHistory(), s("#2+2"));
+    f.enter(s("#2+"));
+    EXPECT_EQ(f.newestHistory(), s("#2+2")) << "an error is not recorded";
+
+    f.core.setup.autocalc = false;
+    f.dir.fake.clearCalls();
+    f.enter(s("3*3"));
+    EXPECT_EQ(launches().size(), 1) << "without autocalc bare input is launched";
+}
+
 TEST_F(ExecutionTest, PlanOfAKeywordLaunch) {
     f.keyword("ed", "/usr/bin/editor", "--line $P1$", "");
     f.core.store.at(0).path = s("~/work");

@@ -113,6 +113,20 @@ TEST_F(MinusTest, WhatIsNoMinusCommandIsLaunched) {
     EXPECT_TRUE(MinusCommands::isMinusCommand(s("-Quit now")));
 }
 
+// The dry run's question and the real command agree on every form.
+TEST_F(MinusTest, IsMinusCommandAgreesWithTheCommands) {
+    QStringList inputs = kMinusCommands;
+    inputs << s("-add x y") << s("-q") << s("-quit") << s("-f") << s("-ef") << s("-exefolder")
+           << s("-menu") << s("-help") << s("-hi") << s("-h") << s("-check") << s("-sk ow")
+           << s("-pfx") << s("-zz") << s("-e") << s("-") << s("-1") << s("-Export");
+    for (const QString& input : inputs) {
+        f.host.isClosing = false;
+        f.dir.fake.queueAnswer(1);
+        EXPECT_EQ(MinusCommands::isMinusCommand(input), f.engine.minus.CheckMinusCommand(input))
+            << input.toStdString();
+    }
+}
+
 // Without the subsystem, the command names what is missing instead of
 // pretending; nothing else happens.
 TEST_F(MinusTest, MissingSubsystemsSaySoInAToast) {

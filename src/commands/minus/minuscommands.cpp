@@ -48,9 +48,9 @@ QString MinusCommands::versionLine() {
 bool MinusCommands::isMinusCommand(const QString& mycmdline) {
     // The prefixes of every test below; the shorter ones cover their
     // longer chains ("-a" covers "-an" and "-ab").
-    static const char16_t* const prefixes[] = {u"-s", u"-a", u"-k", u"-edit",   u"-i", u"-export",
-                                               u"-x", u"-q", u"-v", u"-report", u"-f", u"-ef",
-                                               u"-n", u"-h", u"-?", u"-m",      u"-c"};
+    static const char16_t* const prefixes[] = {
+        u"-s",      u"-a", u"-k",  u"-edit",      u"-i", u"-export", u"-x", u"-q", u"-v",
+        u"-report", u"-f", u"-ef", u"-exefolder", u"-n", u"-h",      u"-?", u"-m", u"-c"};
     const QString l = mycmdline.toLower();
     for (const char16_t* p : prefixes)
         if (l.startsWith(QStringView(p))) return true;

@@ -1,5 +1,7 @@
 #include "version.h"
 
+#include "builddate.h"
+
 namespace lorvanta {
 
 QString fileVersion() {

@@ -365,6 +365,14 @@ std::optional<LaunchPlan> Execution::planKeywordLaunch(const QString& line) {
 bool Execution::keywordLaunch(const Target& t, const ExecuteFlags& flags) {
     const TExeWord& exw = *t.keyword;
     if (exw.command.contains(u"$SKIP$", Qt::CaseInsensitive)) return true;
+    // A keyword that stands for a calculation ("calc" with "#$P$")
+    // calculates its line; the shell has nothing to start for it.
+    if (!flags.ischild && exw.command.startsWith(calcPrefix(setup_)))
+        return runCalculation(
+            expander_
+                .SubstituteParameters(expander_.ExpandBasic(exw.command, false), t.parameters, true)
+                .trimmed(),
+            true, flags);
     KeywordRun run;
     run.show = showFromOpen(exw.open);
     run.command = exw.command;

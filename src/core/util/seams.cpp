@@ -23,18 +23,20 @@ public:
     QtRepeating(int milliseconds, std::function<void()> work) : timer_(new QTimer) {
         timer_->setInterval(std::max(1, milliseconds));
         QObject::connect(timer_, &QTimer::timeout, [this, w = std::move(work)] {
-            firing_ = true;
+            // Ticks nest when the work opens a modal box; each counts.
             const auto alive = alive_;
+            ++firing_;
             w();
-            if (*alive) firing_ = false;
+            if (*alive) --firing_;
         });
         timer_->start();
     }
     ~QtRepeating() override {
         *alive_ = false;
         timer_->stop();
-        // A timer stopped from its own tick is freed once the tick is over.
-        if (firing_)
+        // A timer stopped from inside one of its ticks is freed once the
+        // event loop is back.
+        if (firing_ > 0)
             timer_->deleteLater();
         else
             delete timer_;
@@ -42,7 +44,7 @@ public:
 
 private:
     QTimer* timer_;
-    bool firing_ = false;
+    int firing_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
@@ -96,19 +98,21 @@ void ManualScheduler::moveTo(qint64 at) {
 
 void ManualScheduler::run() {
     while (!queue_.empty())
-        runNextDue(std::numeric_limits<qint64>::max());
+        runNextDue(std::numeric_limits<qint64>::max(), false);
 }
 
 // Runs the earliest work due at or before `until`; one-shot work goes before
-// a periodic tick of the same moment. False when nothing is due.
-bool ManualScheduler::runNextDue(qint64 until) {
+// a periodic tick of the same moment, and periodic ticks only with `ticks`.
+// False when nothing is due.
+bool ManualScheduler::runNextDue(qint64 until, bool ticks) {
     const auto first =
         std::min_element(queue_.begin(), queue_.end(), [](const Item& a, const Item& b) {
             return a.at != b.at ? a.at < b.at : a.order < b.order;
         });
     Periodic* tick = nullptr;
-    for (Periodic* p : periodic_)
-        if (!tick || p->next < tick->next) tick = p;
+    if (ticks)
+        for (Periodic* p : periodic_)
+            if (!tick || p->next < tick->next) tick = p;
     const bool oneShot =
         first != queue_.end() && first->at <= until && (!tick || first->at <= tick->next);
     if (oneShot) {
@@ -130,7 +134,7 @@ bool ManualScheduler::runNextDue(qint64 until) {
 
 void ManualScheduler::advance(qint64 milliseconds) {
     const qint64 until = now_ + std::max<qint64>(0, milliseconds);
-    while (runNextDue(until)) {
+    while (runNextDue(until, true)) {
     }
     moveTo(until);
 }

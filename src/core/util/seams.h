@@ -91,7 +91,7 @@ private:
     };
     struct Periodic;
     void moveTo(qint64 at);
-    bool runNextDue(qint64 until);
+    bool runNextDue(qint64 until, bool ticks);
     std::vector<Item> queue_;
     std::vector<Periodic*> periodic_;
     qint64 now_ = 0;
