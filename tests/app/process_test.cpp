@@ -406,3 +406,26 @@ TEST(TwoInstances, TheFrontProgramNeedsTheFullOneOnlyToBecomeTheInstance) {
     i.second({s("-exit")}, false);
     EXPECT_TRUE(i.first.waitForFinished(20000));
 }
+
+// A first start whose text quits ("-x", a minus command) ends the launcher
+// even though the event loop was not running yet when it asked.
+TEST(TwoInstances, AFirstStartWhoseTextQuitsEnds) {
+    TempDataFolder dir;
+    CoreState core(DataFolder::at(dir.path()), dir.fake.platform());
+    core.file.ReadSettings(false);
+    core.setup.hotkey = 0;
+    ASSERT_TRUE(core.file.WriteSettings(false).ok());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(s("LORVANTA_HOME"), dir.path());
+    env.insert(s("XDG_RUNTIME_DIR"), dir.root() + s("/runtime"));
+    QDir().mkpath(dir.root() + s("/runtime"));
+    QFile::setPermissions(dir.root() + s("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.remove(s("QT_QPA_PLATFORM"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(s(LORVANTA_BIN), {s("-r"), s("-x")});
+    ASSERT_TRUE(p.waitForFinished(20000)) << "the launcher kept running";
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+}
