@@ -1,6 +1,6 @@
 // Takes the README's screenshot: the launcher window with a typed input and
 // its candidate list, on a demo data folder, grabbed from the X screen.
-// Usage (under an X server): lorvanta-screenshot OUTPUT.png
+// Usage (under an X server): lorvanta-screenshot OUTPUT.png [TEXT]
 
 #include "app/launcherwindow.h"
 #include "commands/engine.h"
@@ -17,7 +17,8 @@ using namespace lorvanta;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 2) return 2;
+    // lorvanta-screenshot FILE [TEXT]: TEXT is typed instead of "gi".
+    if (argc != 2 && argc != 3) return 2;
     QTemporaryDir dir;
     platform::FakePlatform fake;
     const DataFolder folder = DataFolder::at(dir.path());
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
     add("gimp", "gimp", "Image editor");
     add("git-gui", "git gui", "Git");
     add("github", "https://github.com/search?q=$U$", "Code search");
-    for (const char* h : {"google weather oslo", "gimp ~/Pictures/holiday.jpg", "git-gui"})
+    for (const char* h :
+         {"#2*(3+4)", "google weather oslo", "gimp ~/Pictures/holiday.jpg", "git-gui"})
         core.history.AddToHistory(QString::fromUtf8(h), nullptr, false, core.setup);
 
     RecordingExpansionServices expansion;
@@ -48,7 +50,8 @@ int main(int argc, char** argv) {
     window.move(80, 60);
     window.showAndFocus();
     QTest::qWait(300);
-    QTest::keyClicks(&window.input(), QStringLiteral("gi"));
+    QTest::keyClicks(&window.input(),
+                     argc == 3 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("gi"));
     QTest::qWait(500);
     const QRect area =
         window.frameGeometry().united(window.pane().frameGeometry()).adjusted(-20, -20, 20, 20);
