@@ -171,6 +171,10 @@ void LauncherShell::showToast(const QString& text) {
     window_.toast(text);
 }
 
+void LauncherShell::updateStateLetters() {
+    window_.updateStateLetters();
+}
+
 void LauncherShell::reapplyInput() {
     const WordEdit& edit = window_.input();
     const bool selected = !edit.text().isEmpty() && edit.selectedText() == edit.text();

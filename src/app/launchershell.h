@@ -92,7 +92,7 @@ public:
     void hideTaskbarWindow() override {}
     void clearListSelection() override;
     void hideResultPane() override;
-    void repaintAsOneWindow() override {}
+    void repaintAsOneWindow() override;
     void closeCustomHint() override {}
     void rejoinClipboardViewer() override {}
     void refreshIndexOnFocus() override {
@@ -106,8 +106,8 @@ public:
     QRect launcherGeometry() const override;
     std::optional<QRect> previousWindowGeometry() const override;
     bool resultPaneVisible() const override;
-    double designScale() const override { return 1.0; }
-    int listBorderWidth() const override { return 1; }
+    double designScale() const override;
+    int listBorderWidth() const override;
     void moveLauncher(QPoint topLeft) override;
     void applyDesignForResize() override;
     void layoutListForHeight(int height) override;
@@ -124,7 +124,7 @@ public:
     void focusInput() override;
     // IncognitoView
     void showToast(const QString& text) override;
-    void updateStateLetters() override {}
+    void updateStateLetters() override;
     void reapplyInput() override;
     void endIncognitoBrowser() override {}
     // HotkeyHost

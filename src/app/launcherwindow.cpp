@@ -1,22 +1,19 @@
 #include "launcherwindow.h"
 
 #include "commands/engine.h"
-#include "core/exec/calculator.h"
 #include "core/history/pinning.h"
 #include "core/list/rowsubtitle.h"
 #include "pane/resultpane.h"
+#include "platform/platform.h"
 #include "shell/showhide/showhide.h"
 
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QToolTip>
 
 namespace lorvanta {
 
@@ -127,16 +124,9 @@ LauncherWindow::LauncherWindow(CoreState& core, const DataFolder& folder,
     Engine& engine = engine_;
     setWindowTitle(QStringLiteral("Lorvanta"));
     setObjectName(QStringLiteral("TMainForm"));
-    edit_ = new WordEdit(this);
-    edit_->setObjectName(QStringLiteral("WordEdit"));
-    edit_->setFrame(false);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(edit_);
-    title_ = new QLabel(edit_);
-    title_->setObjectName(QStringLiteral("TitleLine"));
-    title_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    title_->hide();
+    programFolder_ = platform.environment.programFolder();
+    compositor_ = platform.system.sessionFacts().compositing;
+    buildLook();
     pane_ = new ResultPane(nullptr);
     box_ = std::make_unique<Box>(*edit_);
     controller_ =
@@ -211,25 +201,6 @@ void LauncherWindow::connectInput() {
 
 LauncherWindow::~LauncherWindow() {
     delete pane_;
-}
-
-void LauncherWindow::applyLook() {
-    const Setup& s = core_.setup;
-    QFont font(s.fontname.isEmpty() ? QStringLiteral("DejaVu Sans") : s.fontname);
-    if (s.fontsize > 0) font.setPointSize(s.fontsize);
-    font.setBold(s.fontbold);
-    edit_->setFont(font);
-    setFailColour(false);
-    applyWidth();
-    placeWindow();
-}
-
-void LauncherWindow::applyWidth() {
-    const Setup& s = core_.setup;
-    // `customwidth` is pixels (set by resizing); `width` is the older,
-    // narrower measure.
-    const int w = s.customwidth > 0 ? s.customwidth : std::max(s.width, 130) * 3;
-    resize(w, edit_->sizeHint().height() + 12);
 }
 
 void LauncherWindow::mousePressEvent(QMouseEvent* event) {
@@ -331,41 +302,9 @@ void LauncherWindow::setInputText(const QString& text) {
     controller_->SetNewWord(text, false, true);
 }
 
-QString LauncherWindow::titleText() const {
-    return title_->property("title").toString();
-}
-
-// The preview of a calculation, with X as 2, at the right end of the box;
-// the text keeps clear of it.
-void LauncherWindow::updateTitle() {
-    const std::optional<QString> title =
-        calculationTitle(engine_.calculator, core_.setup, edit_->text());
-    title_->setProperty("title", title.value_or(QString()));
-    if (!title || title->isEmpty()) {
-        title_->clear();
-        title_->hide();
-        edit_->setTextMargins(0, 0, 0, 0);
-        return;
-    }
-    QPalette p = title_->palette();
-    p.setColor(QPalette::WindowText, edit_->palette().color(QPalette::PlaceholderText));
-    title_->setPalette(p);
-    title_->setFont(edit_->font());
-    title_->setText(QStringLiteral("= ") + *title);
-    const int w = std::min(title_->sizeHint().width(), edit_->width() / 2);
-    title_->setGeometry(edit_->width() - w - 4, 0, w, edit_->height());
-    edit_->setTextMargins(0, 0, w + 8, 0);
-    title_->show();
-}
-
 bool LauncherWindow::openContextMenu() {
     menu().popup(mapToGlobal(QPoint(0, height())));
     return true;
-}
-
-void LauncherWindow::toast(const QString& text) {
-    lastToast_ = text;
-    if (isVisible()) QToolTip::showText(mapToGlobal(QPoint(0, height())), text, this, {}, 2750);
 }
 
 void LauncherWindow::messageBox(const QString& caption, const QString& text) {
@@ -430,6 +369,7 @@ void LauncherWindow::showList(ListFocus focus) {
                                                     engine_.list.pinnedRan(), core_.pinned.size())
                : -1;
     pane_->showRows(display_, selected, toList);
+    updateShape();
     if (!display_.rows().empty()) Q_EMIT listShown();
     if (toList && selected >= 0) takeRowAsInput(selected);
     if (focus == ListFocus::Input) {
@@ -441,6 +381,7 @@ void LauncherWindow::showList(ListFocus focus) {
 void LauncherWindow::hideList() {
     pane_->hide();
     display_.clear();
+    updateShape();
 }
 bool LauncherWindow::listVisible() const {
     return pane_->isVisible();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appearance/skins/design.h"
 #include "commands/minus/minustargets.h"
 #include "core/exec/executionhost.h"
 #include "core/input/inputbox.h"
@@ -7,11 +8,11 @@
 #include "core/list/displaymodel.h"
 #include "previouswindow.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 namespace lorvanta {
 
@@ -25,6 +26,12 @@ class ExpansionServices;
 class Scheduler;
 class Clock;
 class Random;
+class ElementPanel;
+class InputIcon;
+class ArrowButton;
+class TitleLine;
+class ToastPanel;
+class StateBadge;
 namespace platform {
 struct Platform;
 }
@@ -71,8 +78,8 @@ public:
     // The logic that decides about showing and hiding; nullptr: the window
     // shows and hides itself.
     void setShowHide(ShowHide* showHide) { showHide_ = showHide; }
-    // Lays the window out for the `customwidth` or `width` setting.
-    void applyWidth();
+    // Lays the window out again for a dragged `customwidth`.
+    void applyWidth() { applyDesign(); }
     // Sets the input without the change handling: no completion, no list.
     void setInputQuietly(const QString& text);
     // Text from another program: put into the box (selected when asked), or run.
@@ -119,14 +126,39 @@ public:
     void focusInput() override { edit_->setFocus(); }
     bool inputFocused() const override { return edit_->hasFocus(); }
 
-    // The toast shown last (for tests and the title line to come).
+    // The toast shown last, whether or not it is still on screen.
     const QString& lastToast() const { return lastToast_; }
-    // The title: what the input previews (a calculation's result), drawn at
-    // the right end of the input box until the title line has its own row.
-    QString titleText() const;
+    // What the input previews (a calculation's result); the title line
+    // shows it.
+    QString titleText() const { return calcTitle_; }
+
+    // The look. The design is applied at construction and whenever a design
+    // setting changes, the dragged width included: `newSkin` names a skin
+    // being chosen (empty: the current one again).
+    void applyDesign(const QString& newSkin = {});
+    const Design& design() const { return design_; }
+    // The scale of the design: the screen's, unless one was set (a screen
+    // whose dots per inch Qt does not know; tests).
+    double designScale() const;
+    void setDesignScale(double scale) { scale_ = scale; }
+    // The compositor decides between a translucent and a shaped window;
+    // asked once at start.
+    void setCompositor(bool runs) { compositor_ = runs; }
+    // The letters of the lasting modes, after one of them changed.
+    void updateStateLetters();
+    // The icon's badges, after a reminder or the running page changed.
+    void updateBadges();
+    // The arrow and, with `onewindow`, the window's outline follow whether
+    // the list shows.
+    void updateShape();
+    TitleLine& titleLine() { return *title_; }
+    ToastPanel& toastPanel() { return *toast_; }
+    StateBadge& stateBadge() { return *badge_; }
+    InputIcon& inputIcon() { return *icon_; }
 
     // MinusTargets: what the window itself offers ("-m").
     bool openContextMenu() override;
+    void reapplyDesign() override { applyDesign(); }
 
     // The menu actions of the input window that the launcher core owns.
     void copyFullPath(bool intoInput) override;
@@ -150,6 +182,9 @@ Q_SIGNALS:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    // A skin may follow the desktop palette: a new palette is a new design.
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     // Dragging the right edge sets the width.
     void mousePressEvent(QMouseEvent* event) override;
@@ -164,6 +199,7 @@ private:
     void notAvailable(const QString& feature);
     class Box;
     void applyLook();
+    void buildLook();
     void placeWindow();
     void placePane(bool callerIsList);
     void takeRowAsInput(int row);
@@ -174,7 +210,17 @@ private:
     std::unique_ptr<Engine> enginePtr_;
     Engine& engine_;
     WordEdit* edit_;
-    QLabel* title_;
+    ElementPanel* panel_;
+    InputIcon* icon_;
+    ArrowButton* arrow_;
+    TitleLine* title_;
+    ToastPanel* toast_;
+    StateBadge* badge_;
+    Design design_;
+    std::optional<double> scale_;
+    bool compositor_ = false;
+    QString programFolder_;
+    QString calcTitle_;
     ResultPane* pane_;
     std::unique_ptr<Box> box_;
     std::unique_ptr<InputController> controller_;

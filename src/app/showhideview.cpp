@@ -110,6 +110,10 @@ void LauncherShell::clearListSelection() {
     window_.pane().list().setCurrentRow(-1);
 }
 
+void LauncherShell::repaintAsOneWindow() {
+    window_.updateShape();
+}
+
 void LauncherShell::hideResultPane() {
     window_.hideListPane();
 }
@@ -139,6 +143,14 @@ std::optional<QRect> LauncherShell::previousWindowGeometry() const {
     const platform::WindowHandle previous = window_.previousWindow().handle();
     if (previous == 0) return std::nullopt;
     return platform_.focus.geometry(previous);
+}
+
+double LauncherShell::designScale() const {
+    return window_.design().scale;
+}
+
+int LauncherShell::listBorderWidth() const {
+    return window_.design().listBorder;
 }
 
 bool LauncherShell::resultPaneVisible() const {

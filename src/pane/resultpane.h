@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/list/displaymodel.h"
+#include "list/resultlist.h"
 
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QWidget>
 
@@ -10,29 +10,6 @@ class QLabel;
 class QPushButton;
 
 namespace lorvanta {
-
-// The list of the result pane: rows with their numbers, header rows drawn
-// apart and never selected, keys for moving through it.
-class ResultList final : public QListWidget {
-    Q_OBJECT
-public:
-    explicit ResultList(QWidget* parent = nullptr);
-    void setRows(const ListDisplayModel& model);
-    // The next row in `step` direction that is no header, from `from`.
-    int selectableFrom(int from, int step) const;
-    // The description drawn beside a row.
-    QString subtitle(int row) const;
-
-Q_SIGNALS:
-    void activated(int row); // Enter
-    void moved(int row);     // the selection moved by a key
-    void escape();
-    void deleteRow(int row);                         // Delete
-    void movePinned(int row, bool up, int position); // Ctrl(+Shift)+Up/Down
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-};
 
 // The pane under the input window: the candidate list, a text box for
 // longer output, and the expanded editor.

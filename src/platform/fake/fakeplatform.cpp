@@ -47,6 +47,20 @@ public:
         f_.record(QStringLiteral("openFolder ") + path);
         return true;
     }
+    QList<Application> applicationsFor(const QString&) override { return f_.applications; }
+    bool openWith(const QString& id, const QString& path) override {
+        f_.record(QStringLiteral("openWith %1 %2").arg(id, path));
+        return true;
+    }
+    bool moveToTrash(const QString& path) override {
+        f_.record(QStringLiteral("moveToTrash ") + path);
+        return true;
+    }
+    bool offersProperties() override { return f_.propertiesOffered; }
+    bool showProperties(const QString& path) override {
+        f_.record(QStringLiteral("showProperties ") + path);
+        return true;
+    }
 
 private:
     FakePlatform& f_;

@@ -35,9 +35,11 @@ public:
     int nextAnswer();
 
     // What the fake launcher and system answer.
-    int launchResult = 42;             // for every shellExecute
-    QHash<QString, int> launchResults; // per file, before launchResult
-    QString browserEntry;              // the default browser's desktop entry
+    int launchResult = 42;                  // for every shellExecute
+    QHash<QString, int> launchResults;      // per file, before launchResult
+    QString browserEntry;                   // the default browser's desktop entry
+    QList<Shell::Application> applications; // what opens any file
+    bool propertiesOffered = false;         // the file manager shows properties
     QString captureOutput;
     QString urlText;
     bool powerOk = true;

@@ -2,6 +2,7 @@
 
 #include "linuxenvironment.h"
 #include "linuxlauncher.h"
+#include "linuxshell.h"
 #include "linuxsystem.h"
 #include "portalhotkeys.h"
 #include "qtsound.h"
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <unistd.h>
 
@@ -37,13 +37,6 @@ public:
             return;
         }
         QMessageBox::warning(nullptr, caption, text);
-    }
-};
-
-class LinuxShell final : public Shell {
-public:
-    bool openFolder(const QString& path) override {
-        return QProcess::startDetached(QStringLiteral("xdg-open"), {path});
     }
 };
 
