@@ -146,7 +146,7 @@ protected:
 struct RealLaunches {
     explicit RealLaunches(Launcher& launcher)
         : platform{fake.environment, fake.dialogs, fake.shell,   fake.process, launcher,
-                   fake.system,      fake.focus,   fake.hotkeys, fake.keys, fake.sound},
+                   fake.system,      fake.focus,   fake.hotkeys, fake.keys,    fake.sound},
           engine(f.core, f.folder, platform, f.host, f.expansion, f.services, f.scheduler, f.clock,
                  f.random) {}
     bool enter(const QString& input) {
