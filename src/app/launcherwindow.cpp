@@ -3,6 +3,7 @@
 #include "commands/engine.h"
 #include "core/history/pinning.h"
 #include "core/list/rowsubtitle.h"
+#include "listwiring.h"
 #include "pane/resultpane.h"
 #include "platform/platform.h"
 #include "shell/showhide/showhide.h"
@@ -139,9 +140,8 @@ LauncherWindow::LauncherWindow(CoreState& core, const DataFolder& folder,
     setAcceptDrops(true);
     setMouseTracking(true); // the sizing cursor at the right edge
     edit_->window = this;
-    display_.setDescriber(
-        [this](const ListRow& row) { return rowSubtitle(core_.setup, &engine_.calculator, row); });
     engine_.minus.setTargets(this);
+    connectList(platform);
     connectPane();
     connectInput();
     applyLook();
@@ -200,6 +200,7 @@ void LauncherWindow::connectInput() {
 }
 
 LauncherWindow::~LauncherWindow() {
+    // The pane's list draws from the icon cache, which goes after it.
     delete pane_;
 }
 

@@ -195,6 +195,13 @@ protected:
 private:
     void buildMenu();
     void connectPane();
+    // listwiring.cpp: descriptions and icons of the rows, the list's look,
+    // its file menu and its command keys.
+    struct Describing;
+    void connectList(platform::Platform& platform);
+    void listCommand(int command, int row);
+    void applyListLook();
+    Describing* describing() const;
     void connectInput();
     void notAvailable(const QString& feature);
     class Box;
@@ -217,11 +224,12 @@ private:
     ToastPanel* toast_;
     StateBadge* badge_;
     Design design_;
+    std::unique_ptr<Describing> describing_;
     std::optional<double> scale_;
     bool compositor_ = false;
     QString programFolder_;
     QString calcTitle_;
-    ResultPane* pane_;
+    ResultPane* pane_ = nullptr;
     std::unique_ptr<Box> box_;
     std::unique_ptr<InputController> controller_;
     ListDisplayModel display_;

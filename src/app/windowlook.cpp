@@ -73,6 +73,7 @@ void LauncherWindow::applyDesign(const QString& newSkin) {
     context.compositor = compositor_;
     context.palette = palette();
     design_ = SetDesign(s, newSkin, context).design;
+    if (pane_) applyListLook();
 
     const QSize listSize(design_.client.width() - 2 * design_.listBorder,
                          scaledLength(s.listrowheight, design_.scale) * std::max(1, s.maxvisible));
