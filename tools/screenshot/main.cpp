@@ -1,6 +1,7 @@
 // Takes the README's screenshot: the launcher window with a typed input and
 // its candidate list, on a demo data folder, grabbed from the X screen.
-// Usage (under an X server): lorvanta-screenshot OUTPUT.png [TEXT]
+// Usage (under an X server): lorvanta-screenshot OUTPUT.png [TEXT [SKIN]]
+// SKIN names a skin file of the "skins" folder beside this program.
 
 #include "app/launcherwindow.h"
 #include "commands/engine.h"
@@ -17,13 +18,18 @@ using namespace lorvanta;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // lorvanta-screenshot FILE [TEXT]: TEXT is typed instead of "gi".
-    if (argc != 2 && argc != 3) return 2;
+    // lorvanta-screenshot FILE [TEXT [SKIN]]: TEXT is typed instead of "gi".
+    if (argc < 2 || argc > 4) return 2;
     QTemporaryDir dir;
     platform::FakePlatform fake;
     const DataFolder folder = DataFolder::at(dir.path());
     CoreState core(folder, fake.platform());
     core.file.ReadSettings(true);
+    // The skins lie beside the program, as they do when it is installed.
+    fake.programFolder = QCoreApplication::applicationDirPath() + u'/';
+    core.setup.skinname =
+        fake.programFolder + QStringLiteral("skins/") +
+        (argc == 4 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("scale_dark.skn"));
     core.setup.hide = false;
     const auto add = [&](const char* names, const char* command, const char* comment) {
         auto w = std::make_unique<TExeWord>();
