@@ -6,6 +6,7 @@
 #include "core/exec/recording.h"
 #include "pane/resultpane.h"
 #include "testsupport.h"
+#include "windowparts.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -19,30 +20,11 @@ using lorvanta::test::TempDataFolder;
 
 namespace {
 
-struct CalcWindowTest : ::testing::Test {
-    TempDataFolder dir;
-    DataFolder folder = DataFolder::at(dir.path());
-    CoreState core{folder, dir.fake.platform()};
-    RecordingExpansionServices expansion;
-    ExecutionServices services;
-    ManualScheduler scheduler;
-    SystemClock clock;
-    SequenceRandom random{{0}};
-    std::unique_ptr<LauncherWindow> window;
+struct CalcWindowTest : ::testing::Test, test::WindowParts {
 
-    void SetUp() override {
-        core.file.ReadSettings(false);
-        core.setup.hide = false;
-        QLocale::setDefault(QLocale::c());
-    }
+    void SetUp() override { QLocale::setDefault(QLocale::c()); }
     void TearDown() override { QLocale::setDefault(QLocale::system()); }
-    void open() {
-        window =
-            std::make_unique<LauncherWindow>(core, folder, dir.fake.platform(), expansion, services,
-                                             scheduler, clock, random, ListSources{});
-        window->show();
-        window->input().setFocus();
-    }
+    void open() { openWindow(ListSources{}); }
     QLineEdit& edit() { return window->input(); }
     void type(const char* text) { QTest::keyClicks(&edit(), s(text)); }
     // Enter, answering the result dialog when one opens; its caption, prompt

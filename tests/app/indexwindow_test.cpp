@@ -8,6 +8,7 @@
 #include "index/indexcommands.h"
 #include "index/indexservice.h"
 #include "testsupport.h"
+#include "windowparts.h"
 
 #include <QTest>
 
@@ -19,22 +20,11 @@ using lorvanta::test::writeFile;
 
 namespace {
 
-struct IndexWindowTest : ::testing::Test {
-    TempDataFolder dir;
-    DataFolder folder = DataFolder::at(dir.path());
-    CoreState core{folder, dir.fake.platform()};
-    RecordingExpansionServices expansion;
-    ExecutionServices services;
-    ManualScheduler scheduler;
-    SystemClock clock;
-    SequenceRandom random{{0}};
+struct IndexWindowTest : ::testing::Test, test::WindowParts {
     FileIndex index;
     std::unique_ptr<IndexService> service;
-    std::unique_ptr<LauncherWindow> window;
 
     void SetUp() override {
-        core.file.ReadSettings(false);
-        core.setup.hide = false;
         const QString apps = dir.root() + s("/share/applications/");
         writeFile(apps + s("zebrapaint.desktop"),
                   "[Desktop Entry]\nType=Application\nName=Zebra Paint\nExec=zebrapaint\n");

@@ -11,6 +11,7 @@
 #include "commands/engine.h"
 #include "core/exec/recording.h"
 #include "testsupport.h"
+#include "windowparts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,20 +28,9 @@ namespace {
 
 const QString kShipped = QStringLiteral(LORVANTA_SHIPPED_SKINS);
 
-struct LookTest : ::testing::Test {
-    TempDataFolder dir;
-    DataFolder folder = DataFolder::at(dir.path());
-    CoreState core{folder, dir.fake.platform()};
-    RecordingExpansionServices expansion;
-    ExecutionServices services;
-    ManualScheduler scheduler;
-    SystemClock clock;
-    SequenceRandom random{{0}};
-    std::unique_ptr<LauncherWindow> window;
+struct LookTest : ::testing::Test, test::WindowParts {
 
     void SetUp() override {
-        core.file.ReadSettings(false);
-        core.setup.hide = false;
         QLocale::setDefault(QLocale::c());
         // The skins lie beside the program, as installed.
         const QDir skins(dir.programFolder() + s("skins"));

@@ -7,6 +7,7 @@
 #include "core/exec/recording.h"
 #include "pane/resultpane.h"
 #include "testsupport.h"
+#include "windowparts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,29 +22,11 @@ using lorvanta::test::TempDataFolder;
 
 namespace {
 
-struct WindowTest : ::testing::Test {
-    TempDataFolder dir;
-    DataFolder folder = DataFolder::at(dir.path());
-    CoreState core{folder, dir.fake.platform()};
-    RecordingExpansionServices expansion;
-    ExecutionServices services;
-    ManualScheduler scheduler;
-    SystemClock clock;
-    SequenceRandom random{{0}};
+struct WindowTest : ::testing::Test, test::WindowParts {
     MemoryIndex index;
-    std::unique_ptr<LauncherWindow> window;
 
-    void SetUp() override {
-        core.file.ReadSettings(false);
-        core.setup.hide = false; // keep the window for the next keystrokes
-    }
-    void open() {
-        window =
-            std::make_unique<LauncherWindow>(core, folder, dir.fake.platform(), expansion, services,
-                                             scheduler, clock, random, ListSources{&index});
-        window->show();
-        window->input().setFocus();
-    }
+    void SetUp() override {}
+    void open() { openWindow(ListSources{&index}); }
     void keyword(const char* names, const char* command) {
         auto w = std::make_unique<TExeWord>();
         w->keywords = s(names);
