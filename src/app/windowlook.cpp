@@ -3,6 +3,7 @@
 // icon's badges.
 
 #include "app/launcherwindow.h"
+#include "app/listwiring.h"
 #include "appearance/title/titleline.h"
 #include "appearance/widgets/designwidgets.h"
 #include "appearance/widgets/titlewidgets.h"
@@ -111,7 +112,15 @@ void LauncherWindow::paintEvent(QPaintEvent*) {
 void LauncherWindow::updateTitle() {
     calcTitle_ =
         calculationTitle(engine_.calculator, core_.setup, edit_->text()).value_or(QString());
-    const QString hint = calcTitle_.isEmpty() ? QString() : QStringLiteral("= ") + calcTitle_;
+    QString hint = calcTitle_.isEmpty() ? QString() : QStringLiteral("= ") + calcTitle_;
+    // Otherwise the title line tells what the input stands for: a keyword's
+    // comment, a file's type, a minus command's purpose.
+    if (hint.isEmpty() && design_.titleShown && describing())
+        hint = describing()
+                   ->describer
+                   .ItemDescription(edit_->text(), edit_->cursorPosition(), true,
+                                    DescribePlace::Input, engine_.list.currentItem(), false)
+                   .description;
     title_->setHint(hint);
     if (design_.titleShown || hint.isEmpty()) return;
     // Without a title line the hint shows for a moment beside the window.

@@ -237,6 +237,30 @@ TEST_F(LookTest, ATitleTooLongIsFittedAndAPathKeepsItsFileName) {
     EXPECT_TRUE(title.text().endsWith(s("...")));
 }
 
+// What the input stands for is its title: a keyword's comment, a minus
+// command's purpose; a calculation shows its result instead.
+TEST_F(LookTest, TheTitleLineDescribesTheInput) {
+    auto w = std::make_unique<TExeWord>();
+    w->keywords = s("weather");
+    w->command = s("https://example.org/?q=$U$");
+    w->comment = s("The forecast for a place");
+    core.store.append(std::move(w));
+    open();
+    choose("scale_dark.skn");
+    const struct {
+        const char* input;
+        const char* hint;
+    } cases[] = {
+        {"weather oslo", "The forecast for a place"},
+        {"-report", "Generate report for bug reporting etc"},
+        {"12*7", "= 84"},
+    };
+    for (const auto& c : cases) {
+        window->input().setText(s(c.input));
+        EXPECT_EQ(window->titleLine().hint(), s(c.hint)) << c.input;
+    }
+}
+
 TEST_F(LookTest, AToastReplacesTheTitleLineAndASecondReplacesTheFirst) {
     open();
     choose("scale_dark.skn");
