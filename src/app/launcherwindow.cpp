@@ -1,5 +1,6 @@
 #include "launcherwindow.h"
 
+#include "appearance/skins/colour.h"
 #include "commands/engine.h"
 #include "core/history/pinning.h"
 #include "core/list/rowsubtitle.h"
@@ -17,10 +18,6 @@
 #include <QScreen>
 
 namespace lorvanta {
-
-QColor settingColour(int value) {
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
 
 // The line edit as input handling sees it.
 class LauncherWindow::Box final : public InputBox {
@@ -282,7 +279,7 @@ void LauncherWindow::setFailColour(bool failed) {
     failed_ = failed;
     QPalette p = edit_->palette();
     p.setColor(QPalette::Text,
-               settingColour(failed ? core_.setup.failcolor : core_.setup.textcolor));
+               colourFromStored(failed ? core_.setup.failcolor : core_.setup.textcolor));
     edit_->setPalette(p);
 }
 

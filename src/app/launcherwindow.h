@@ -49,9 +49,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// A colour setting (0x00BBGGRR) as a colour.
-QColor settingColour(int value);
-
 // The launcher window: the input box, the result pane under it, and the
 // host that execution and the commands report to.
 class LauncherWindow final : public QWidget,

@@ -5,6 +5,7 @@
 
 #include "app/launchershell.h"
 #include "app/launcherwindow.h"
+#include "appearance/skins/colour.h"
 #include "appearance/title/titleline.h"
 #include "appearance/widgets/designwidgets.h"
 #include "appearance/widgets/titlewidgets.h"
@@ -126,8 +127,8 @@ TEST_F(LookTest, EachShippedSkinPaintsItsLayoutAtBothScales) {
                 EXPECT_TRUE(near(image.pixelColor(w / 2, sc.border - 1),
                                  onewindow ? d.windowFill : d.frameColour))
                     << qPrintable(what);
-                EXPECT_EQ(d.windowFill, settingColour(onewindow ? core.setup.windowcolor
-                                                                : core.setup.inputwindowcolor));
+                EXPECT_EQ(d.windowFill, colourFromStored(onewindow ? core.setup.windowcolor
+                                                                   : core.setup.inputwindowcolor));
 
                 // The parts in their places, in the panel's coordinates.
                 EXPECT_EQ(window->input().geometry(), d.input);
