@@ -123,6 +123,7 @@ LauncherWindow::LauncherWindow(CoreState& core, const DataFolder& folder,
     setWindowTitle(QStringLiteral("Lorvanta"));
     setObjectName(QStringLiteral("TMainForm"));
     programFolder_ = platform.environment.programFolder();
+    dataFolder_ = folder.path();
     compositor_ = platform.system.sessionFacts().compositing;
     buildLook();
     pane_ = new ResultPane(nullptr);

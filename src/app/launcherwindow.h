@@ -2,6 +2,7 @@
 
 #include "appearance/skins/design.h"
 #include "commands/minus/minustargets.h"
+#include "core/describe/iconref.h"
 #include "core/exec/executionhost.h"
 #include "core/input/inputbox.h"
 #include "core/input/inputcontroller.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,7 +36,8 @@ class ToastPanel;
 class StateBadge;
 namespace platform {
 struct Platform;
-}
+class Shell;
+} // namespace platform
 
 // The input box: a line edit that hands its keys to input handling first.
 class WordEdit final : public QLineEdit {
@@ -132,7 +135,8 @@ public:
     // The look. The design is applied at construction and whenever a design
     // setting changes, the dragged width included: `newSkin` names a skin
     // being chosen (empty: the current one again).
-    void applyDesign(const QString& newSkin = {});
+    // What choosing a skin said beyond the settings, when one was chosen.
+    std::optional<SkinChoice> applyDesign(const QString& newSkin = {});
     const Design& design() const { return design_; }
     // The scale of the design: the screen's, unless one was set (a screen
     // whose dots per inch Qt does not know; tests).
@@ -152,10 +156,15 @@ public:
     ToastPanel& toastPanel() { return *toast_; }
     StateBadge& stateBadge() { return *badge_; }
     InputIcon& inputIcon() { return *icon_; }
+    // Looks up what the list will ask about a command text, so that its
+    // icon and type are known before a row shows it; any thread.
+    std::function<void(const QString&)> iconWarmer();
 
     // MinusTargets: what the window itself offers ("-m").
     bool openContextMenu() override;
     void reapplyDesign() override { applyDesign(); }
+    // A skin of the data folder's or the program's "skins" folder by name.
+    bool chooseSkin(const QString& name) override;
 
     // The menu actions of the input window that the launcher core owns.
     void copyFullPath(bool intoInput) override;
@@ -171,6 +180,9 @@ public:
     bool handleMenuKey(QKeyEvent* event);
     // The input window's menu.
     class QMenu& menu();
+    // The menu of the input's text and item, as F9 shows it: null for an
+    // empty input or an item with a menu of its own part.
+    std::unique_ptr<class QMenu> inputItemMenu();
 
 Q_SIGNALS:
     void closeRequested();
@@ -182,6 +194,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     // A skin may follow the desktop palette: a new palette is a new design.
     void changeEvent(QEvent* event) override;
+    // The design follows the screen the window is on and its dots per inch.
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     // Dragging the right edge sets the width.
     void mousePressEvent(QMouseEvent* event) override;
@@ -197,6 +211,7 @@ private:
     struct Describing;
     void connectList(platform::Platform& platform);
     void listCommand(int command, int row);
+    std::optional<QString> keywordTarget(const QString& text) const;
     void applyListLook();
     Describing* describing() const;
     void connectInput();
@@ -209,6 +224,14 @@ private:
     void takeRowAsInput(int row);
     void closeExpandedEdit(int caret);
     void updateTitle();
+    void showInputIcon();
+    // The menu of the input's item (F9, "Windows Context Menu").
+    void showInputItemMenu();
+    // A clip, window, note or plugin row's own menu.
+    void showOwnItemMenu(const TListObject* item, QPoint globalPos);
+    // Shows the hint of the input at once ("Show Hint").
+    void showHintNow();
+    void followScreen(class QScreen* screen);
 
     CoreState& core_;
     std::unique_ptr<Engine> enginePtr_;
@@ -225,7 +248,12 @@ private:
     std::optional<double> scale_;
     bool compositor_ = false;
     QString programFolder_;
+    QString dataFolder_;
     QString calcTitle_;
+    IconRef inputIcon_;                    // of the input's keyword or item; none: the skin's
+    platform::Shell* fileShell_ = nullptr; // the file menus' Open With, trash...
+    bool screenFollowed_ = false;
+    QMetaObject::Connection screenDpi_;
     ResultPane* pane_ = nullptr;
     std::unique_ptr<Box> box_;
     std::unique_ptr<InputController> controller_;

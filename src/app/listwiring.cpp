@@ -11,6 +11,9 @@
 #include "pane/list/listlook.h"
 #include "pane/resultpane.h"
 #include "platform/platform.h"
+#include "shell/showhide/showhide.h"
+
+#include <QFileInfo>
 
 namespace lorvanta {
 
@@ -32,9 +35,18 @@ void LauncherWindow::connectList(platform::Platform& platform) {
         &describing_->cache, [&describer](const QString& text, const TListObject* item, bool) {
             return describer.ItemDescription(text, -1, true, DescribePlace::List, item, false).icon;
         });
-    list.setShell(&platform.shell);
-    list.setKeywordCheck(
-        [this](const QString& text) { return core_.store.FindKeyword(text, true) != nullptr; });
+    fileShell_ = &platform.shell;
+    list.setShell(fileShell_);
+    list.setKeywordTarget([this](const QString& text) { return keywordTarget(text); });
+    IconCache& cache = describing_->cache;
+    cache.setWindowIconSource([&focus = platform.focus](quint64 window, int pixels) {
+        return windowIconImage(focus.windowIcon(window, pixels));
+    });
+    connect(&cache, &IconCache::iconsArrived, this, [this](const QStringList& keys) {
+        if (!inputIcon_.isNull() && keys.contains(inputIcon_.key())) showInputIcon();
+    });
+    connect(&list, &ResultList::itemMenuRequested, this,
+            [this, &list](int row, QPoint at) { showOwnItemMenu(list.rowItem(row), at); });
 
     connect(&list, &ResultList::rowTaken, this,
             [this](int row, bool, bool forceExpand, Qt::KeyboardModifiers modifiers) {
@@ -61,11 +73,48 @@ void LauncherWindow::connectList(platform::Platform& platform) {
             [this](ResultList::Command c, int row) { listCommand(int(c), row); });
 }
 
+// A keyword's menu offers the file or folder its command names, when that
+// is one existing path and not several commands.
+std::optional<QString> LauncherWindow::keywordTarget(const QString& text) const {
+    const TExeWord* word = core_.store.FindKeyword(text.trimmed(), true);
+    if (!word) return std::nullopt;
+    const QString command = engine_.expander.ExpandBasic(word->command, true).trimmed();
+    const QString& separator = core_.setup.separator;
+    if (command.isEmpty() || (!separator.isEmpty() && command.contains(separator)) ||
+        !QFileInfo(command).isAbsolute() || !QFileInfo::exists(command))
+        return QString();
+    return command;
+}
+
 // The list's command keys that the window carries out; the others belong to
 // parts still to come and say so.
 void LauncherWindow::listCommand(int command, int row) {
     using C = ResultList::Command;
     switch (C(command)) {
+    case C::CenterOnMonitor:
+    case C::CenterOnPrimary:
+    case C::FitAndCenter:
+    case C::ForceFitAndCenter:
+        if (showHide_)
+            showHide_->placer().f11(
+                C(command) == C::CenterOnPrimary || C(command) == C::ForceFitAndCenter,
+                C(command) == C::FitAndCenter || C(command) == C::ForceFitAndCenter);
+        break;
+    case C::Help:
+        notAvailable(core_.setup.startf1 ? QStringLiteral("The start page is")
+                                         : QStringLiteral("The help is"));
+        break;
+    case C::ToggleBrowser:
+    case C::RemoveBrowser:
+        notAvailable(QStringLiteral("The browser pane is"));
+        break;
+    case C::Settings:
+        edit_->setFocus();
+        notAvailable(QStringLiteral("The settings dialog is"));
+        break;
+    case C::KillProcess:
+        notAvailable(QStringLiteral("The window list is"));
+        break;
     case C::CopyPath:
     case C::CopyPathOnly:
         takeRowAsInput(row);
@@ -87,15 +136,16 @@ void LauncherWindow::listCommand(int command, int row) {
         takeRowAsInput(row);
         openCurrentKeywordInEditor();
         break;
-    default:
-        toast(QStringLiteral("This key is not available yet"));
-        break;
     }
 }
 
 void LauncherWindow::applyListLook() {
-    pane_->list().setLook(ListLook::fromDesign(core_.setup, design_));
+    pane_->list().setLook(ListLook::fromDesign(core_.setup, design_, &pane_->list().look()));
     pane_->list().setFolderPathLimit(int(design_.input.width() / 9.5));
+}
+
+std::function<void(const QString&)> LauncherWindow::iconWarmer() {
+    return [&icons = describing_->icons](const QString& text) { icons.warm(text); };
 }
 
 LauncherWindow::Describing* LauncherWindow::describing() const {

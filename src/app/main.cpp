@@ -43,6 +43,10 @@ public:
           recent_(recentDocumentsPath(qEnvironmentVariable("XDG_DATA_HOME"), QDir::homePath())) {
         Q_UNUSED(instance);
     }
+    // The pre-cacher's worker asks the window's file icons: it ends first.
+    ~Launcher() {
+        if (iconCacher_) iconCacher_->stop();
+    }
 
     // False when the user chose to leave (the backup prompt's "Open folder").
     bool start(SingleInstance& instance) {
@@ -175,8 +179,7 @@ private:
         registerIndexCommands(window_->engine().dispatcher, *indexService_, *window_, scheduler_);
         shell_->setFocusHook([this] { indexService_->activated(); });
         indexService_->start();
-        // The list draws no icons yet, so there is no icon cache to warm.
-        iconCacher_ = std::make_unique<IconPreCacher>(core_.setup, clock_, IconPreCacher::Lookup{},
+        iconCacher_ = std::make_unique<IconPreCacher>(core_.setup, clock_, window_->iconWarmer(),
                                                       start_.safeMode);
         iconCacher_->start(core_.history, core_.store);
     }

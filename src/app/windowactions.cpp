@@ -23,13 +23,12 @@ namespace lorvanta {
 
 namespace {
 
-// Keys of parts still to come: F1 with `startf1`, Shift+F2, F11, Alt+Menu,
-// Ctrl+Space, and the menu entries not built yet. The feature as the user
-// knows it, with its verb; empty for other keys.
+// Keys of parts still to come: F1 with `startf1`, Shift+F2, Ctrl+Space,
+// and the menu entries not built yet. The feature as the user knows it, with
+// its verb; empty for other keys.
 QString comingKey(int k, bool ctrl, bool shift, bool alt, bool startf1) {
     if (k == Qt::Key_F1 && startf1) return QStringLiteral("The start page is");
     if (k == Qt::Key_F2 && shift) return QStringLiteral("The browser pane is");
-    if (k == Qt::Key_Menu && alt) return QStringLiteral("The context menu of items is");
     if (!ctrl || alt) return {};
     switch (k) {
     case Qt::Key_Space:
@@ -40,8 +39,6 @@ QString comingKey(int k, bool ctrl, bool shift, bool alt, bool startf1) {
         return QStringLiteral("The settings dialog is");
     case Qt::Key_K:
         return QStringLiteral("The keyword editor is");
-    case Qt::Key_F5:
-        return QStringLiteral("Skins are");
     default:
         return {};
     }
@@ -56,6 +53,10 @@ bool LauncherWindow::handleMenuKey(QKeyEvent* e) {
     const int k = e->key();
     if (k == Qt::Key_F11 && showHide_) {
         showHide_->placer().f11(shift, ctrl);
+        return true;
+    }
+    if ((k == Qt::Key_F9 && !ctrl && !shift && !alt) || (k == Qt::Key_Menu && alt)) {
+        showInputItemMenu();
         return true;
     }
     if (const QString coming = comingKey(k, ctrl, shift, alt, core_.setup.startf1);
@@ -75,6 +76,10 @@ bool LauncherWindow::handleMenuKey(QKeyEvent* e) {
         action = [this] { openCurrentKeywordInEditor(); };
     else if (!alt && k == Qt::Key_B)
         action = [this] { browseFiles(); };
+    else if (!alt && !shift && k == Qt::Key_T)
+        action = [this] { showHintNow(); };
+    else if (!alt && !shift && k == Qt::Key_F5)
+        action = [this] { applyDesign(); };
     if (!action) return false;
     action();
     return true;
@@ -101,7 +106,7 @@ void LauncherWindow::buildMenu() {
     later(QStringLiteral("Keywords..."), "Ctrl+K", "The keyword editor is");
     later(QStringLiteral("Settings..."), "Ctrl+S", "The settings dialog is");
     add(QStringLiteral("Browse Files..."), "Ctrl+B", [this] { browseFiles(); });
-    later(QStringLiteral("Windows Context Menu"), "F9", "The context menu of items is");
+    add(QStringLiteral("Windows Context Menu"), "F9", [this] { showInputItemMenu(); });
     add(QStringLiteral("Expand Input Area"), "F10", [this] { openExpandedEdit(); });
     later(QStringLiteral("Toggle Internal Browser"), "F2", "The browser pane is");
     menu_->addSeparator();
@@ -116,8 +121,8 @@ void LauncherWindow::buildMenu() {
     add(QStringLiteral("Open Current Keyword in Editor"), "Ctrl+O",
         [this] { openCurrentKeywordInEditor(); });
     add(QStringLiteral("Reverse"), "Ctrl+R", [this] { controller_->ProcessInput(5); });
-    later(QStringLiteral("Show Hint"), "Ctrl+T", "Hints are");
-    later(QStringLiteral("Reload Skin"), "Ctrl+F5", "Skins are");
+    add(QStringLiteral("Show Hint"), "Ctrl+T", [this] { showHintNow(); });
+    add(QStringLiteral("Reload Skin"), "Ctrl+F5", [this] { applyDesign(); });
     later(QStringLiteral("Import from Start-Menu..."), "Ctrl+I", "Keyword import is");
     later(QStringLiteral("Import From a URL..."), "Ctrl+U", "Keyword import is");
     later(QStringLiteral("Help"), "F1", "The online help is");

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QToolTip>
+#include <QWindow>
 
 namespace lorvanta {
 
@@ -66,14 +67,15 @@ double LauncherWindow::designScale() const {
     return s ? lorvanta::designScale(*s) : 1.0;
 }
 
-void LauncherWindow::applyDesign(const QString& newSkin) {
+std::optional<SkinChoice> LauncherWindow::applyDesign(const QString& newSkin) {
     Setup& s = core_.setup;
     DesignContext context;
     context.scale = designScale();
     context.programFolder = programFolder_;
     context.compositor = compositor_;
     context.palette = palette();
-    design_ = SetDesign(s, newSkin, context).design;
+    DesignResult applied = SetDesign(s, newSkin, context);
+    design_ = std::move(applied.design);
     if (pane_) applyListLook();
 
     const QSize listSize(design_.client.width() - 2 * design_.listBorder,
@@ -88,6 +90,27 @@ void LauncherWindow::applyDesign(const QString& newSkin) {
     updateStateLetters();
     updateBadges();
     update();
+    return applied.skin.choice;
+}
+
+bool LauncherWindow::chooseSkin(const QString& name) {
+    const QList<SkinEntry> skins =
+        listSkins({dataFolder_ + QStringLiteral("/skins"), skinsFolder(programFolder_)});
+    QStringList names;
+    for (const SkinEntry& skin : skins) {
+        names << skin.name;
+        if (skin.name.compare(name, Qt::CaseInsensitive) != 0) continue;
+        const std::optional<SkinChoice> choice = applyDesign(skin.path);
+        placeWindow();
+        core_.file.WriteSettings(false);
+        if (choice && !choice->skinNote.isEmpty())
+            messageBox(QString::fromUtf16(kSkinInfoCaption), choice->skinNote);
+        toast(QStringLiteral("Skin: ") + skin.name);
+        return true;
+    }
+    toast(QStringLiteral("There is no skin named %1; the skins are: %2")
+              .arg(name, names.join(QStringLiteral(", "))));
+    return true;
 }
 
 void LauncherWindow::updateShape() {
@@ -103,30 +126,68 @@ void LauncherWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) applyDesign();
 }
 
+void LauncherWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (screenFollowed_ || !windowHandle()) return;
+    screenFollowed_ = true;
+    connect(windowHandle(), &QWindow::screenChanged, this, &LauncherWindow::followScreen);
+    followScreen(windowHandle()->screen());
+}
+
+// A new screen, or new dots per inch on this one, is a new scale.
+void LauncherWindow::followScreen(QScreen* screen) {
+    disconnect(screenDpi_);
+    const auto rescale = [this] {
+        if (!scale_ && designScale() != design_.scale) applyDesign();
+    };
+    if (screen) screenDpi_ = connect(screen, &QScreen::logicalDotsPerInchChanged, this, rescale);
+    rescale();
+}
+
 void LauncherWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     paintWindowBorder(p, design_, listVisible());
 }
 
-// The preview of a calculation, with X as 2, on the title line.
+// The title line and the icon tell what the input stands for: a
+// calculation's preview (X as 2) first, else the describer's hint (a
+// keyword's comment, a file's type, a minus command's purpose) and the
+// icon of the keyword or item typed; the skin's icon when there is none.
 void LauncherWindow::updateTitle() {
     calcTitle_ =
         calculationTitle(engine_.calculator, core_.setup, edit_->text()).value_or(QString());
-    QString hint = calcTitle_.isEmpty() ? QString() : QStringLiteral("= ") + calcTitle_;
-    // Otherwise the title line tells what the input stands for: a keyword's
-    // comment, a file's type, a minus command's purpose.
-    if (hint.isEmpty() && design_.titleShown && describing())
-        hint = describing()
-                   ->describer
-                   .ItemDescription(edit_->text(), edit_->cursorPosition(), true,
-                                    DescribePlace::Input, engine_.list.currentItem(), false)
-                   .description;
+    ItemDescriptionResult described;
+    if (describing())
+        described = describing()->describer.ItemDescription(edit_->text(), edit_->cursorPosition(),
+                                                            true, DescribePlace::Input,
+                                                            engine_.list.currentItem(), false);
+    inputIcon_ = described.icon;
+    showInputIcon();
+    const QString hint =
+        calcTitle_.isEmpty() ? described.description : QStringLiteral("= ") + calcTitle_;
     title_->setHint(hint);
     if (design_.titleShown || hint.isEmpty()) return;
     // Without a title line the hint shows for a moment beside the window.
     if (isVisible())
         QToolTip::showText(mapToGlobal(QPoint(0, -fontMetrics().height() - 8)), hint, this, {},
                            kHintMs);
+}
+
+// The title line shows the hint as the input changes; without one, the
+// hint's tooltip comes at once.
+void LauncherWindow::showHintNow() {
+    updateTitle();
+}
+
+// Asks the cache only: an icon not made yet shows the skin's until it comes.
+void LauncherWindow::showInputIcon() {
+    if (inputIcon_.isNull() || !describing()) return icon_->setItemIcon({});
+    IconCache& cache = describing()->cache;
+    // Made at the size the skin lays the icon out at, so it stays crisp.
+    const int size = std::max(icon_->width(), IconCache::pixelSize(3, false));
+    const qreal ratio = devicePixelRatioF();
+    const QPixmap picture = cache.pixmap(inputIcon_, size, ratio); // queues it if not made
+    icon_->setItemIcon(cache.isReady(inputIcon_, size, ratio) ? picture : QPixmap());
 }
 
 void LauncherWindow::toast(const QString& text) {

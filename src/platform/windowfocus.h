@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QtGlobal>
 #include <optional>
@@ -8,6 +9,44 @@ namespace lorvanta::platform {
 
 // A window of the desktop as the window system names it; 0 for none.
 using WindowHandle = quint64;
+
+// A picture a window publishes as its icon: width x height pixels, one
+// 0xAARRGGBB value each (not premultiplied), row by row.
+struct WindowIconPixels {
+    int width = 0;
+    int height = 0;
+    QList<quint32> argb;
+    bool isNull() const { return width <= 0 || height <= 0; }
+};
+
+// Of the pictures in an icon property (width, height, pixels; repeated), the
+// smallest one at least `pixels` wide, else the largest; a malformed or
+// truncated entry ends the list.
+inline WindowIconPixels chooseWindowIcon(const quint32* data, qsizetype length, int pixels) {
+    qsizetype best = -1;
+    quint32 bestWidth = 0, bestHeight = 0;
+    for (qsizetype at = 0; at + 2 <= length;) {
+        const quint32 w = data[at], h = data[at + 1];
+        // Checked in 64 bits: a hostile size must not wrap around.
+        if (w == 0 || h == 0 || w > 4096 || h > 4096 || quint64(w) * h > quint64(length - at - 2))
+            break;
+        const bool better =
+            best < 0 ||
+            (bestWidth < quint32(pixels) ? w > bestWidth : w >= quint32(pixels) && w < bestWidth);
+        if (better) {
+            best = at + 2;
+            bestWidth = w;
+            bestHeight = h;
+        }
+        at += 2 + qsizetype(w) * h;
+    }
+    WindowIconPixels icon;
+    if (best < 0) return icon;
+    icon.width = int(bestWidth);
+    icon.height = int(bestHeight);
+    icon.argb = QList<quint32>(data + best, data + best + qsizetype(bestWidth) * bestHeight);
+    return icon;
+}
 
 // The window in front, read and handed the focus. On a desktop where another
 // program's windows cannot be seen (Wayland, no display) there is never an
@@ -27,6 +66,11 @@ public:
     virtual void present(WindowHandle own, quint32 timestamp) = 0;
     // Where the window is on the screen; nothing when it is gone or unknown.
     virtual std::optional<QRect> geometry(WindowHandle window) = 0;
+    // The icon the window publishes, the picture nearest `pixels` square;
+    // null when it has none or is gone. Thread-safe: the list's icon worker
+    // asks it. It waits only for the window system, never for the window's
+    // program, so a hung program cannot hold it up.
+    virtual WindowIconPixels windowIcon(WindowHandle window, int pixels) = 0;
 };
 
 } // namespace lorvanta::platform

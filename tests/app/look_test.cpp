@@ -262,6 +262,54 @@ TEST_F(LookTest, TheTitleLineDescribesTheInput) {
     }
 }
 
+// The icon at the left shows the keyword being typed; plain text shows the
+// skin's icon again. The picture comes from the icon cache's worker.
+TEST_F(LookTest, TheInputIconShowsTheIconOfTheKeywordTyped) {
+    const QString png = dir.root() + s("/green.png");
+    QImage green(32, 32, QImage::Format_ARGB32);
+    green.fill(Qt::green);
+    ASSERT_TRUE(green.save(png));
+    auto w = std::make_unique<TExeWord>();
+    w->keywords = s("garden");
+    w->command = s("https://example.org/");
+    w->iconpath = png;
+    core.store.append(std::move(w));
+    open();
+    choose("scale_dark.skn");
+    InputIcon& icon = window->inputIcon();
+    ASSERT_TRUE(icon.itemIcon().isNull());
+
+    window->input().setText(s("garden"));
+    ASSERT_TRUE(test::waitUntil([&] { return !icon.itemIcon().isNull(); }, 5000));
+    const QImage shown = paint();
+    const QPoint centre = inWindow(design().icon.center());
+    EXPECT_EQ(shown.pixelColor(centre), QColor(Qt::green));
+
+    window->input().setText(s("no keyword here"));
+    EXPECT_TRUE(icon.itemIcon().isNull()) << "the skin's icon again";
+    EXPECT_NE(paint().pixelColor(centre), QColor(Qt::green));
+}
+
+// "-skin NAME" chooses a skin of the skins folders by its name; an unknown
+// name lists the ones there are.
+TEST_F(LookTest, MinusSkinWithANameChoosesThatSkin) {
+    open();
+    choose("scale_dark.skn");
+    window->engine().execution.DoExecute(s("-skin SCALE_LIGHT"));
+    EXPECT_TRUE(core.setup.skinname.endsWith(s("/skins/scale_light.skn")))
+        << qPrintable(core.setup.skinname);
+    EXPECT_EQ(window->lastToast(), s("Skin: scale_light"));
+    QFile ini(dir.path() + s("/lorvanta.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("scale_light.skn")) << "the choice is saved";
+
+    window->engine().execution.DoExecute(s("-skin glass"));
+    EXPECT_EQ(window->lastToast(),
+              s("There is no skin named glass; the skins are: scale_aurora, scale_dark, "
+                "scale_light"));
+    EXPECT_TRUE(core.setup.skinname.endsWith(s("/skins/scale_light.skn")));
+}
+
 TEST_F(LookTest, AToastReplacesTheTitleLineAndASecondReplacesTheFirst) {
     open();
     choose("scale_dark.skn");

@@ -341,7 +341,7 @@ TEST_F(WindowTest, MenuActionsWorkOrSayTheyCannotYet) {
     type("zzz"); // nothing listed
     ASSERT_FALSE(window->pane().isVisible());
     key(Qt::Key_F5, Qt::ControlModifier);
-    EXPECT_EQ(window->lastToast(), s("Skins are not available yet"));
+    EXPECT_EQ(window->lastToast(), s("Notes are not available yet")) << "it toasts nothing";
     EXPECT_FALSE(window->pane().isVisible());
 }
 

@@ -136,7 +136,7 @@ TEST_F(MinusTest, MissingSubsystemsSaySoInAToast) {
         const char* toast;
     } cases[] = {
         {"-s", "The settings dialog is not available yet"},
-        {"-skin", "Skins are not available yet"},
+        {"-skin", "The skin settings are not available yet"},
         {"-k", "The keyword editor is not available yet"},
         {"-n text", "Notes are not available yet"},
         {"-an x: y", "Notes are not available yet"},

@@ -124,13 +124,14 @@ TEST_F(IconCacheTest, FilesAreFittedAndWindowsAskTheirSource) {
     broken.names = {s("app")};
     EXPECT_EQ(centre(await(*c, broken, 16)), QColor(Qt::red));
 
+    // The window source hands over a window's published pixels.
     c->setWindowIconSource([](quint64 window, int pixels) {
-        QImage image;
+        platform::WindowIconPixels icon;
         if (window == 5) {
-            image = QImage(pixels, pixels, QImage::Format_ARGB32);
-            image.fill(Qt::yellow);
+            icon.width = icon.height = pixels;
+            icon.argb.fill(0xFFFFFF00u, pixels * pixels);
         }
-        return image;
+        return windowIconImage(icon);
     });
     IconRef behindTheme = IconRef::theme({s("no-such-icon")});
     behindTheme.window = 5;
@@ -144,6 +145,16 @@ TEST_F(IconCacheTest, FilesAreFittedAndWindowsAskTheirSource) {
     };
     for (const auto& k : cases)
         EXPECT_EQ(centre(await(*c, k.ref, 16)), k.want) << k.ref.key().toStdString();
+}
+
+TEST(WindowIconImage, PixelsKeepTheirColourAndTranslucency) {
+    platform::WindowIconPixels icon{2, 1, {0x80FF0000u, 0xFF00FF00u}};
+    const QImage image = windowIconImage(icon);
+    ASSERT_EQ(image.size(), QSize(2, 1));
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(255, 0, 0, 128));
+    EXPECT_EQ(image.pixelColor(1, 0), QColor(0, 255, 0));
+    icon.argb.removeLast(); // fewer pixels than the size says
+    EXPECT_TRUE(windowIconImage(icon).isNull());
 }
 
 TEST_F(IconCacheTest, ClearingForgetsAndRemakes) {

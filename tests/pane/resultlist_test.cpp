@@ -196,6 +196,54 @@ TEST_F(ResultListTest, SelectionIsSolidOrBlendedOverThePicture) {
     }
 }
 
+// The skin's placement decides where the list picture lands: its tile
+// offset, its stretch, or none.
+TEST_F(ResultListTest, ThePictureIsPlacedAsTheSkinSays) {
+    QImage picture(10, 10, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 5; x < 10; ++x)
+            picture.setPixelColor(x, y, Qt::blue);
+    const auto tiled = [](QPoint offset) {
+        return [offset](QSize, QSize) {
+            return PicturePlacement{true, PictureFill::Tile, offset, {}};
+        };
+    };
+    QSize askedList, askedPicture;
+    const struct {
+        const char* name;
+        std::function<PicturePlacement(QSize, QSize)> place;
+        QColor at0, at5; // at x 0 and 5 below the rows
+    } cases[] = {
+        {"tiled from the corner", {}, Qt::red, Qt::blue},
+        {"tiled, moved by half", tiled(QPoint(5, 0)), Qt::blue, Qt::red},
+        {"tiled, moved the other way", tiled(QPoint(-5, 3)), Qt::blue, Qt::red},
+        {"stretched over the list",
+         [&](QSize list, QSize pic) {
+             askedList = list;
+             askedPicture = pic;
+             return PicturePlacement{true, PictureFill::Stretch, {}, QRect(QPoint(), list)};
+         },
+         Qt::red, Qt::red},
+        {"not shown", [](QSize, QSize) { return PicturePlacement{}; }, kBack, kBack},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rows rows;
+        rows.add(s("one"));
+        ListLook look = testLook();
+        look.picture = picture;
+        look.placePicture = c.place;
+        show(rows, look);
+        const QImage img = image();
+        const int y = list.viewport()->height() - 3;
+        EXPECT_EQ(img.pixelColor(0, y), c.at0);
+        EXPECT_EQ(img.pixelColor(5, y), c.at5);
+    }
+    EXPECT_EQ(askedList, list.viewport()->size());
+    EXPECT_EQ(askedPicture, picture.size());
+}
+
 TEST_F(ResultListTest, MultiLineRowIsOneLineWithMarkedSubtitle) {
     for (const int rowHeight : {20, 40}) {
         SCOPED_TRACE(rowHeight);
@@ -545,8 +593,13 @@ TEST_F(ResultListTest, FileRowsGetTheFileMenu) {
     auto item = std::make_unique<TMyShellItem>();
     item->path = file;
     Rows rows;
-    rows.add(s("notes.txt"), std::move(item)).add(file).add(s("plain words"));
+    rows.add(s("notes.txt"), std::move(item)).add(file).add(s("plain words")).add(s("todo"));
     show(rows, testLook());
+    // "todo" is a keyword that starts the file: it gets the file's menu.
+    list.setKeywordTarget([&](const QString& t) -> std::optional<QString> {
+        if (t == s("todo")) return file;
+        return std::nullopt;
+    });
     QSignalSpy trashed(&list, &ResultList::itemTrashed);
 
     for (const bool offered : {false, true}) {
@@ -573,6 +626,8 @@ TEST_F(ResultListTest, FileRowsGetTheFileMenu) {
     // A row whose text is an existing path is a file too; plain words are not.
     EXPECT_TRUE(action(*list.itemMenu(1), s("Move to trash")));
     EXPECT_FALSE(action(*list.itemMenu(2), s("Move to trash")));
+    EXPECT_TRUE(action(*list.itemMenu(3), s("Move to trash")));
+    EXPECT_FALSE(action(*list.itemMenu(3), s("Edit keyword")));
 }
 
 TEST_F(ResultListTest, RowMenuOffersThePinEntriesOfItsPlace) {
@@ -582,7 +637,11 @@ TEST_F(ResultListTest, RowMenuOffersThePinEntriesOfItsPlace) {
     clip->clipb = s("copied");
     rows.add(s("copied"), std::move(clip));
     show(rows, testLook());
-    list.setKeywordCheck([](const QString& t) { return t == s("gmail"); });
+    // "gmail" is a keyword that starts no file: it can be edited.
+    list.setKeywordTarget([](const QString& t) -> std::optional<QString> {
+        if (t == s("gmail")) return QString();
+        return std::nullopt;
+    });
     std::pair<int, int> place{-1, 0};
     list.setPinnedPlace([&](int) { return place; });
 

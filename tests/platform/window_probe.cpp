@@ -3,6 +3,9 @@
 //
 //   window_probe FILE [--no-pid] [--splash]
 //
+// Every window publishes an icon of two pictures: 16 x 16 opaque red and
+// 32 x 32 opaque blue.
+//
 // FILE receives "pid <pid>" and "normal <id>" (with --splash also
 // "splash <id>") once the windows are mapped. --no-pid leaves out _NET_WM_PID, so that only the
 // server knows the process; --splash maps a splash screen before the window.
@@ -12,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace {
@@ -47,6 +51,14 @@ xcb_window_t makeWindow(xcb_connection_t* c, const xcb_screen_t* screen, bool wi
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL,
                             32, 1, &pid);
     }
+    std::vector<uint32_t> icon;
+    for (const auto& [size, colour] : {std::pair{16u, 0xFFFF0000u}, std::pair{32u, 0xFF0000FFu}}) {
+        icon.push_back(size);
+        icon.push_back(size);
+        icon.insert(icon.end(), size * size, colour);
+    }
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_ICON"), XCB_ATOM_CARDINAL, 32,
+                        uint32_t(icon.size()), icon.data());
     const xcb_atom_t kind = atom(c, type);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
                         32, 1, &kind);

@@ -99,3 +99,62 @@ TEST_F(WindowFocusTest, AWindowsPlaceOnTheScreenIsRead) {
     EXPECT_EQ(place->size(), QSize(320, 200));
     EXPECT_TRUE(QRect(0, 0, 1280, 1024).contains(*place)) << "on the test screen";
 }
+
+TEST_F(WindowFocusTest, AWindowsIconIsReadAtTheSizeNearestTheOneAsked) {
+    ProbeWindow probe;
+    start(probe);
+    const struct {
+        int asked;
+        int width;
+        quint32 colour;
+    } cases[] = {
+        {16, 16, 0xFFFF0000u}, {20, 32, 0xFF0000FFu}, {8, 16, 0xFFFF0000u}, {64, 32, 0xFF0000FFu}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        const WindowIconPixels icon = focus().windowIcon(probe.window, c.asked);
+        ASSERT_EQ(icon.width, c.width);
+        ASSERT_EQ(icon.height, c.width);
+        ASSERT_EQ(icon.argb.size(), c.width * c.width);
+        EXPECT_EQ(icon.argb.first(), c.colour);
+    }
+    const WindowId gone = probe.window;
+    probe.end();
+    ASSERT_TRUE(waitUntil([&] { return !desktop_.exists(gone); }, 10000));
+    EXPECT_TRUE(focus().windowIcon(gone, 16).isNull()) << "a vanished window has no icon";
+    EXPECT_TRUE(focus().windowIcon(0, 16).isNull());
+}
+
+// The property is the window's own text: sizes that lie about the data
+// that follows end the list there, and never read past it.
+TEST(WindowIconChoice, MalformedPropertiesAreCutWhereTheyStopMakingSense) {
+    const auto pictures = [](std::initializer_list<std::pair<quint32, quint32>> sizes) {
+        QList<quint32> data;
+        quint32 colour = 1;
+        for (const auto& [w, h] : sizes) {
+            data << w << h;
+            for (quint32 i = 0; i < w * h; ++i)
+                data << colour;
+            ++colour;
+        }
+        return data;
+    };
+    const struct {
+        const char* name;
+        QList<quint32> data;
+        int width; // 0: none
+    } cases[] = {
+        {"empty", {}, 0},
+        {"only a size", {16, 16}, 0},
+        {"truncated", pictures({{4, 4}}).mid(0, 10), 0},
+        {"huge size that would wrap", {0x10000u, 0x10000u, 1, 2, 3}, 0},
+        {"zero size", {0, 5, 1, 2}, 0},
+        {"good then truncated", pictures({{2, 2}}) + QList<quint32>{8, 8, 1}, 2},
+        {"three sizes", pictures({{48, 48}, {24, 24}, {16, 16}}), 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowIconPixels icon = chooseWindowIcon(c.data.constData(), c.data.size(), 20);
+        EXPECT_EQ(icon.width, c.width);
+        EXPECT_EQ(icon.argb.size(), qsizetype(c.width) * c.width);
+    }
+}

@@ -68,6 +68,12 @@ void InputIcon::setIconFile(const QString& path) {
     update();
 }
 
+void InputIcon::setItemIcon(const QPixmap& icon) {
+    if (icon.cacheKey() == item_.cacheKey()) return;
+    item_ = icon;
+    update();
+}
+
 void InputIcon::setBadges(const Badge& reminder, const Badge& browser) {
     reminder_ = reminder;
     browser_ = browser;
@@ -77,7 +83,10 @@ void InputIcon::setBadges(const Badge& reminder, const Badge& browser) {
 void InputIcon::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (!image_.isNull()) p.drawImage(rect(), image_);
+    if (!item_.isNull())
+        p.drawPixmap(rect(), item_);
+    else if (!image_.isNull())
+        p.drawImage(rect(), image_);
     p.setRenderHint(QPainter::Antialiasing);
     // The running page's badge first: the reminder's lies over it.
     for (const Badge* b : {&browser_, &reminder_}) {

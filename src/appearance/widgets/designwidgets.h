@@ -3,6 +3,7 @@
 #include "appearance/skins/design.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 class QLineEdit;
@@ -46,8 +47,12 @@ class InputIcon final : public QWidget {
     Q_OBJECT
 public:
     explicit InputIcon(QWidget* parent);
+    // The skin's icon, shown while no item icon is set.
     void setIconFile(const QString& path);
     const QImage& image() const { return image_; }
+    // The icon of what is being typed; a null pixmap shows the skin's again.
+    void setItemIcon(const QPixmap& icon);
+    const QPixmap& itemIcon() const { return item_; }
     // The badges' places in the icon's coordinates, and whether each shows;
     // `picture` is drawn stretched into a badge when it loaded, a dot
     // otherwise.
@@ -67,6 +72,7 @@ protected:
 private:
     QString file_;
     QImage image_;
+    QPixmap item_;
     Badge reminder_, browser_;
 };
 

@@ -175,7 +175,8 @@ bool MinusCommands::skin(const QString& r) {
         return true;
     }
     host_.selectInput(true);
-    unavailable(targets_->openSettings(MinusTargets::Page::Skin, r), "Skins are");
+    if (!r.trimmed().isEmpty() && targets_->chooseSkin(r.trimmed())) return true;
+    unavailable(targets_->openSettings(MinusTargets::Page::Skin, r), "The skin settings are");
     return true;
 }
 

@@ -32,6 +32,9 @@ public:
     virtual bool openContextMenu() { return false; }
     // Lays the window out again after a design setting changed.
     virtual void reapplyDesign() {}
+    // "-skin NAME": chooses the skin of that name from the skins folders,
+    // or says there is none; false when skins cannot be chosen here.
+    virtual bool chooseSkin(const QString& /*name*/) { return false; }
 };
 
 } // namespace lorvanta

@@ -3,6 +3,7 @@
 #include "iconthemefiles.h"
 
 #include <QTimer>
+#include <cstring>
 
 namespace lorvanta {
 
@@ -112,6 +113,16 @@ void IconCache::clear() {
 void IconCache::setTheme(std::unique_ptr<IconThemeFiles> theme) {
     clear();
     theme_ = std::move(theme);
+}
+
+QImage windowIconImage(const platform::WindowIconPixels& icon) {
+    if (icon.isNull() || icon.argb.size() < qsizetype(icon.width) * icon.height) return {};
+    // 0xAARRGGBB values are Qt's ARGB32 (not premultiplied) in memory order.
+    QImage image(icon.width, icon.height, QImage::Format_ARGB32);
+    for (int y = 0; y < icon.height; ++y)
+        std::memcpy(image.scanLine(y), icon.argb.constData() + qsizetype(y) * icon.width,
+                    size_t(icon.width) * 4);
+    return image;
 }
 
 void IconCache::setWindowIconSource(WindowIconSource source) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/describe/iconref.h"
+#include "platform/windowfocus.h"
 
 #include <QCache>
 #include <QHash>
@@ -85,6 +86,9 @@ private:
     QStringList arrivedKeys_;
     quint64 generation_ = 0;
 };
+
+// A window's published icon as a picture; null for none.
+QImage windowIconImage(const platform::WindowIconPixels& icon);
 
 // Makes the picture of `ref` at `pixels` square, with every fallback; what
 // the cache's worker runs. Any thread.

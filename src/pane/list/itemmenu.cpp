@@ -82,4 +82,36 @@ void addFileEntries(QMenu& menu, const QString& path, platform::Shell* shell,
                          [shell, path] { shell->showProperties(path); });
 }
 
+std::unique_ptr<QMenu> buildItemMenu(QWidget* parent, const QString& text, const TListObject* item,
+                                     const KeywordTarget& keyword, platform::Shell* shell,
+                                     const ItemMenuActions& actions) {
+    QString path;
+    ItemMenuKind kind = itemMenuKind(text, item, &path);
+    if (kind == ItemMenuKind::ItsOwn) return nullptr;
+    std::optional<QString> target;
+    if (kind == ItemMenuKind::RowMenu && keyword) target = keyword(text);
+    if (target && !target->isEmpty()) {
+        kind = ItemMenuKind::File;
+        path = *target;
+    }
+    auto menu = std::make_unique<QMenu>(parent);
+    QObject::connect(menu->addAction(QStringLiteral("Open")), &QAction::triggered, menu.get(),
+                     [f = actions.open] {
+                         if (f) f();
+                     });
+    if (kind == ItemMenuKind::File) {
+        addFileEntries(*menu, path, shell, [f = actions.trashed, path] {
+            if (f) f(path);
+        });
+    } else if (target) {
+        QObject::connect(menu->addAction(QStringLiteral("Edit keyword")), &QAction::triggered,
+                         menu.get(), [f = actions.editKeyword] {
+                             if (f) f();
+                         });
+    }
+    menu->addSeparator();
+    addPinEntries(*menu, actions.pins);
+    return menu;
+}
+
 } // namespace lorvanta

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QMenu;
 class QWidget;
@@ -41,5 +43,26 @@ void addPinEntries(QMenu& menu, const PinEntries& pins);
 // file went to the trash.
 void addFileEntries(QMenu& menu, const QString& path, platform::Shell* shell,
                     std::function<void()> trashed);
+
+// What a text names when it is a keyword: nothing when it is none; else the
+// existing file or folder its expanded command is (empty when it is no
+// single path).
+using KeywordTarget = std::function<std::optional<QString>(const QString& text)>;
+
+// What the entries of an item menu do.
+struct ItemMenuActions {
+    std::function<void()> open;        // "Open"
+    std::function<void()> editKeyword; // "Edit keyword"
+    PinEntries pins;
+    std::function<void(const QString& path)> trashed;
+};
+
+// The menu of a text and its item (a row's, or the input's): "Open", then
+// the file entries for a file or folder (the item's, the text's, or the one
+// a keyword starts), else "Edit keyword" for a keyword, then the pin
+// entries. Null when the item has a menu of its own part (ItsOwn).
+std::unique_ptr<QMenu> buildItemMenu(QWidget* parent, const QString& text, const TListObject* item,
+                                     const KeywordTarget& keyword, platform::Shell* shell,
+                                     const ItemMenuActions& actions);
 
 } // namespace lorvanta

@@ -58,8 +58,17 @@ ListLook ListLook::fromSetup(const Setup& s) {
     return l;
 }
 
-ListLook ListLook::fromDesign(const Setup& setup, const Design& d) {
+ListLook ListLook::fromDesign(const Setup& setup, const Design& d, const ListLook* previous) {
     ListLook l = fromSetup(setup);
+    l.pictureFile = d.pictures.list;
+    if (previous && previous->pictureFile == l.pictureFile)
+        l.picture = previous->picture;
+    else if (!l.pictureFile.isEmpty())
+        l.picture = loadSkinPicture(l.pictureFile);
+    if (!l.picture.isNull())
+        l.placePicture = [d](QSize listSize, QSize pictureSize) {
+            return d.placePictures(QSize(), pictureSize, listSize).list;
+        };
     l.scale = d.scale;
     l.text = d.listText;
     l.arrowEdge = d.listText;

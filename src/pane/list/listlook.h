@@ -1,10 +1,14 @@
 #pragma once
 
+#include "appearance/skins/pictures.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPalette>
 #include <QSize>
+#include <QString>
+#include <functional>
 
 namespace lorvanta {
 
@@ -42,10 +46,12 @@ struct ListLook {
     int largeIconPaddingLeft = 0, largeIconPaddingRight = 0;
     double scale = 1.0; // lengths are 96-dpi pixels times this
 
-    // The list's picture, already placed for the list's size; null for none.
-    enum class Fill { Tile, Stretch };
+    // The list's picture; null for none. `placePicture` says where it goes on
+    // a list of a given client size (the skin's modes and fill); without it
+    // the picture is tiled from the top-left corner.
     QImage picture;
-    Fill fill = Fill::Tile;
+    QString pictureFile;
+    std::function<PicturePlacement(QSize listSize, QSize pictureSize)> placePicture;
     // The pinned picture over the list's bottom right corner; empty for none.
     QSize pinnedPicture;
 
@@ -61,8 +67,11 @@ struct ListLook {
     // The desktop's colours and font, for a list no skin dressed yet.
     static ListLook fromPalette(const QPalette& palette, const QFont& font);
     static ListLook fromSetup(const Setup& setup);
-    // The settings' values with the design's colours, scale and paddings.
-    static ListLook fromDesign(const Setup& setup, const Design& design);
+    // The settings' values with the design's colours, scale, paddings and
+    // list picture; the picture of `previous` is kept when it is the same
+    // file, so that a new layout reads nothing.
+    static ListLook fromDesign(const Setup& setup, const Design& design,
+                               const ListLook* previous = nullptr);
 };
 
 // The row layout worked out from a look: kept while the look stays.

@@ -179,6 +179,8 @@ void ResultList::iconsArrived(const QStringList& keys) {
 void ResultList::paintEvent(QPaintEvent* event) {
     if (!look_.picture.isNull()) {
         QPainter p(viewport());
+        // Under a picture that leaves parts of the list bare.
+        p.fillRect(event->rect(), look_.back);
         paintListPicture(p, look_, viewport()->size(), event->rect());
     }
     QListWidget::paintEvent(event);
@@ -243,28 +245,17 @@ std::pair<int, int> ResultList::pinnedPlace(int row) const {
 
 std::unique_ptr<QMenu> ResultList::itemMenu(int row, QPoint globalPos) {
     if (!item(row) || isHeader(row)) return nullptr;
-    const QString text = item(row)->text();
-    QString path;
-    const ItemMenuKind kind = itemMenuKind(text, rowItem(row), &path);
-    if (kind == ItemMenuKind::ItsOwn) {
-        Q_EMIT itemMenuRequested(row, globalPos);
-        return nullptr;
-    }
-    auto menu = std::make_unique<QMenu>(this);
-    connect(menu->addAction(QStringLiteral("Open")), &QAction::triggered, this, [this, row] {
+    ItemMenuActions actions;
+    actions.open = [this, row] {
         Q_EMIT openRow(row, QApplication::keyboardModifiers() & Qt::ShiftModifier);
-    });
-    if (kind == ItemMenuKind::File) {
-        addFileEntries(*menu, path, shell_, [this, path] { Q_EMIT itemTrashed(path); });
-    } else if (isKeyword_ && isKeyword_(text)) {
-        connect(menu->addAction(QStringLiteral("Edit keyword")), &QAction::triggered, this,
-                [this, row] { Q_EMIT command(Command::EditKeyword, row); });
-    }
-    menu->addSeparator();
+    };
+    actions.editKeyword = [this, row] { Q_EMIT command(Command::EditKeyword, row); };
     const auto [index, pinned] = pinnedPlace(row);
-    PinEntries pins{index, pinned, [this, row] { Q_EMIT command(Command::Pin, row); },
+    actions.pins = {index, pinned, [this, row] { Q_EMIT command(Command::Pin, row); },
                     [this, row](bool up) { Q_EMIT movePinned(row, up, 0); }};
-    addPinEntries(*menu, pins);
+    actions.trashed = [this](const QString& path) { Q_EMIT itemTrashed(path); };
+    auto menu = buildItemMenu(this, item(row)->text(), rowItem(row), keyword_, shell_, actions);
+    if (!menu) Q_EMIT itemMenuRequested(row, globalPos);
     return menu;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/describe/iconref.h"
 #include "core/list/displaymodel.h"
+#include "itemmenu.h"
 #include "listlook.h"
 
 #include <QListWidget>
@@ -72,10 +73,9 @@ public:
     void setIcons(IconCache* cache, IconSource source);
     void setShell(platform::Shell* shell) { shell_ = shell; }
     void setPinnedPlace(PinnedPlace place) { pinnedPlace_ = std::move(place); }
-    // Whether a text names a keyword ("Edit keyword" in the row menu).
-    void setKeywordCheck(std::function<bool(const QString&)> check) {
-        isKeyword_ = std::move(check);
-    }
+    // What a text names as a keyword: the row menu's "Edit keyword", or the
+    // file menu of the file or folder the keyword starts.
+    void setKeywordTarget(KeywordTarget target) { keyword_ = std::move(target); }
     // Folder paths longer than this many characters are shortened (0: never).
     void setFolderPathLimit(int characters);
 
@@ -129,7 +129,7 @@ private:
     IconSource iconSource_;
     platform::Shell* shell_ = nullptr;
     PinnedPlace pinnedPlace_;
-    std::function<bool(const QString&)> isKeyword_;
+    KeywordTarget keyword_;
     int folderLimit_ = 0;
     std::vector<std::unique_ptr<TListObject>> items_;
     std::vector<std::optional<IconRef>> rowIcons_; // looked up once per row

@@ -142,13 +142,21 @@ void RowPainter::paint(QPainter& p, const QRect& rect, const RowContent& row, in
 void paintListPicture(QPainter& p, const ListLook& look, QSize size, const QRect& area) {
     const QImage& picture = look.picture;
     if (picture.isNull()) return;
-    if (look.fill == ListLook::Fill::Stretch) {
-        p.drawImage(QRect(QPoint(0, 0), size), picture);
+    PicturePlacement at;
+    if (look.placePicture)
+        at = look.placePicture(size, picture.size());
+    else
+        at.shown = true; // tiled from the corner
+    if (!at.shown) return;
+    if (at.fill == PictureFill::Stretch) {
+        p.drawImage(at.target, picture);
         return;
     }
+    // The picture's point `tileOffset` lands on the list's top-left corner.
     const int w = picture.width(), h = picture.height();
-    for (int y = (area.top() / h) * h; y <= area.bottom(); y += h)
-        for (int x = (area.left() / w) * w; x <= area.right(); x += w)
+    const int ox = (at.tileOffset.x() % w + w) % w, oy = (at.tileOffset.y() % h + h) % h;
+    for (int y = ((area.top() + oy) / h) * h - oy; y <= area.bottom(); y += h)
+        for (int x = ((area.left() + ox) / w) * w - ox; x <= area.right(); x += w)
             p.drawImage(QPoint(x, y), picture);
 }
 

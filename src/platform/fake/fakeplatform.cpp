@@ -171,6 +171,9 @@ public:
     void present(WindowHandle own, quint32 timestamp) override {
         f_.record(QStringLiteral("presentWindow %1 %2").arg(own).arg(timestamp));
     }
+    WindowIconPixels windowIcon(WindowHandle window, int) override {
+        return f_.windowIcons.value(window);
+    }
 
 private:
     FakePlatform& f_;

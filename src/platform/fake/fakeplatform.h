@@ -51,6 +51,8 @@ public:
     QList<WindowHandle> goneWindows;
     // Where the windows are, for those that have a place.
     QHash<WindowHandle, QRect> windowGeometries;
+    // Read from any thread: set them before the icon worker asks.
+    QHash<WindowHandle, WindowIconPixels> windowIcons;
 
     // Hotkeys: registrations of these (key, modifiers) pairs are refused;
     // `heldChecks` is how many more times held() answers true.

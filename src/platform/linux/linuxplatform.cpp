@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <mutex>
 #include <unistd.h>
 
 namespace lorvanta::platform {
@@ -64,9 +65,18 @@ public:
         if (own > 0xFFFFFFFFu) return;
         desktop_.activate(WindowId(own), timestamp);
     }
+    WindowIconPixels windowIcon(WindowHandle window, int pixels) override {
+        if (window > 0xFFFFFFFFu) return {};
+        // The icon worker's own connection, so that it never shares one
+        // with the main thread.
+        std::lock_guard lock(iconsMutex_);
+        return icons_.icon(WindowId(window), pixels);
+    }
 
 private:
     X11Desktop desktop_;
+    std::mutex iconsMutex_;
+    X11Desktop icons_;
 };
 
 } // namespace

@@ -223,4 +223,19 @@ void X11Desktop::activate(WindowId window, quint32 timestamp) {
     xcb_flush(impl_->connection);
 }
 
+WindowIconPixels X11Desktop::icon(WindowId window, int pixels) {
+    if (!connected() || window == XCB_WINDOW_NONE) return {};
+    constexpr uint32_t kMaxLongs = 1u << 20; // 4 MB: larger than any icon set we draw
+    xcb_connection_t* c = impl_->connection;
+    xcb_generic_error_t* error = nullptr;
+    auto property = reply(xcb_get_property_reply(
+        c,
+        xcb_get_property(c, 0, window, impl_->ewmh._NET_WM_ICON, XCB_ATOM_CARDINAL, 0, kMaxLongs),
+        &error));
+    std::free(error); // a window that vanished meanwhile simply has no icon
+    if (!property || property->format != 32 || property->bytes_after > 0) return {};
+    return chooseWindowIcon(static_cast<const quint32*>(xcb_get_property_value(property.get())),
+                            xcb_get_property_value_length(property.get()) / 4, pixels);
+}
+
 } // namespace lorvanta::platform

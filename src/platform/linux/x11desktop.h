@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/windowfocus.h"
+
 #include <QList>
 #include <QRect>
 #include <QtGlobal>
@@ -57,6 +59,9 @@ public:
     // as a pager would (source indication 2), which it grants without a user
     // timestamp; `timestamp` is the user's key press that asked for it, when known.
     void activate(WindowId window, quint32 timestamp = 0);
+    // The window's _NET_WM_ICON picture nearest `pixels` square; null when
+    // it has none, it is gone or the property is larger than 4 MB.
+    WindowIconPixels icon(WindowId window, int pixels);
 
 private:
     struct Impl;
