@@ -12,6 +12,7 @@
 #include "index/iconprecacher.h"
 #include "index/indexcommands.h"
 #include "index/indexservice.h"
+#include "pane/icons/iconthemefiles.h"
 #include "pane/resultpane.h"
 #include "platform/linux/inotifywatch.h"
 #include "platform/linux/linuxplatform.h"
@@ -253,6 +254,7 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     app = std::make_unique<QApplication>(qtArgc, argv);
     app->setQuitOnLastWindowClosed(false);
+    IconThemeFiles::chooseThemeWhenNoneIsSet();
     if (!instance.listen()) {
         QTextStream(stderr) << "lorvanta: " << instance.errorString() << "\n";
         return 1;

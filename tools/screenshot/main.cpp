@@ -6,10 +6,13 @@
 #include "app/launcherwindow.h"
 #include "commands/engine.h"
 #include "core/exec/recording.h"
+#include "pane/icons/iconthemefiles.h"
 #include "pane/resultpane.h"
 #include "platform/fake/fakeplatform.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +21,7 @@ using namespace lorvanta;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    IconThemeFiles::chooseThemeWhenNoneIsSet();
     // lorvanta-screenshot FILE [TEXT [SKIN]]: TEXT is typed instead of "gi".
     if (argc < 2 || argc > 4) return 2;
     QTemporaryDir dir;
@@ -42,6 +46,20 @@ int main(int argc, char** argv) {
     add("gimp", "gimp", "Image editor");
     add("git-gui", "git gui", "Git");
     add("github", "https://github.com/search?q=$U$", "Code search");
+    // Real files and a folder, so that their rows show the icons of their types.
+    const QString home = dir.path() + QStringLiteral("/home/");
+    QDir().mkpath(home + QStringLiteral("Gig photos"));
+    for (const char* name : {"Gifts 2026.ods", "git-cheatsheet.txt"}) {
+        QFile file(home + QString::fromUtf8(name));
+        if (!file.open(QIODevice::WriteOnly)) return 1;
+        file.write("Lorvanta\n");
+    }
+    const QByteArray photos = (home + QStringLiteral("Gig photos")).toUtf8();
+    const QByteArray gifts = (home + QStringLiteral("Gifts 2026.ods")).toUtf8();
+    const QByteArray cheats = (home + QStringLiteral("git-cheatsheet.txt")).toUtf8();
+    add("gig", photos.constData(), "Concert pictures");
+    add("gifts", gifts.constData(), "Who gets what");
+    add("gitcheat", cheats.constData(), "Git commands");
     for (const char* h :
          {"#2*(3+4)", "google weather oslo", "gimp ~/Pictures/holiday.jpg", "git-gui"})
         core.history.AddToHistory(QString::fromUtf8(h), nullptr, false, core.setup);
@@ -53,6 +71,8 @@ int main(int argc, char** argv) {
     SystemRandom random;
     LauncherWindow window(core, folder, fake.platform(), expansion, services, scheduler, clock,
                           random, ListSources{});
+    // Chosen as the user chooses it: its colours and rows go into the settings.
+    window.applyDesign(core.setup.skinname);
     window.move(80, 60);
     window.showAndFocus();
     QTest::qWait(300);

@@ -66,6 +66,18 @@ IconThemeFiles::IconThemeFiles(QString theme, QStringList searchPaths, QStringLi
 
 IconThemeFiles::~IconThemeFiles() = default;
 
+void IconThemeFiles::chooseThemeWhenNoneIsSet() {
+    const QString current = QIcon::themeName();
+    if (!current.isEmpty() && current != u"hicolor") return;
+    for (const QString& theme :
+         {u"Adwaita"_s, u"breeze"_s, u"Papirus"_s, u"elementary"_s, u"gnome"_s, u"Tango"_s})
+        for (const QString& base : QIcon::themeSearchPaths())
+            if (QFileInfo::exists(base + u'/' + theme + u"/index.theme"_s)) {
+                QIcon::setThemeName(theme);
+                return;
+            }
+}
+
 std::unique_ptr<IconThemeFiles> IconThemeFiles::fromApplication() {
     QString name = QIcon::themeName();
     if (name.isEmpty()) name = QIcon::fallbackThemeName();

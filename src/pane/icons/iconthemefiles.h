@@ -26,6 +26,11 @@ public:
 
     // The theme and folders QIcon uses in this application. Main thread.
     static std::unique_ptr<IconThemeFiles> fromApplication();
+    // Without a desktop that names an icon theme (a bare window manager),
+    // Qt knows only "hicolor", which lacks the generic icons of file types
+    // and places: then the first installed of the common full themes
+    // becomes QIcon's theme too. Main thread, at start.
+    static void chooseThemeWhenNoneIsSet();
 
     // The file of icon `name` nearest to `pixels` square; empty when no
     // theme has it.
