@@ -1,5 +1,8 @@
 #include "desktopservices.h"
 
+#include "commands/text/textcommands.h"
+#include "notes/notecommands.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -53,6 +56,25 @@ void DesktopExpansionServices::rememberForegroundWindow() {
 
 void DesktopExpansionServices::playSound(const QString& path) {
     if (sound_) sound_->play(path);
+}
+
+std::optional<QString> DesktopExpansionServices::noteText(const QString& name) {
+    if (!extensions_.notes) return std::nullopt;
+    return extensions_.notes->noteText(name);
+}
+
+std::optional<QString> DesktopExpansionServices::noteFile(const QString& name) {
+    if (!extensions_.notes) return std::nullopt;
+    return extensions_.notes->noteFile(name);
+}
+
+QStringList DesktopExpansionServices::newestClips(int) {
+    return {};
+}
+
+void DesktopExpansionServices::pressKeys(const QString& codes) {
+    if (!extensions_.text || !extensions_.text->PressKeyCodes(codes))
+        toast(typingUnavailableMessage());
 }
 
 void DesktopExpansionServices::unavailable(const QString& what) {

@@ -4,11 +4,19 @@
 
 #include "app/launcherwindow.h"
 #include "app/listwiring.h"
+#include "clipboard/clipboardhistory.h"
+#include "clipboard/clipmenu.h"
+#include "clipboard/cliptext.h"
 #include "commands/engine.h"
+#include "commands/text/textcommands.h"
+#include "commands/text/textrules.h"
 #include "core/list/listitems.h"
+#include "notes/notecommands.h"
 #include "pane/list/itemmenu.h"
 
+#include <QClipboard>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
 
 namespace lorvanta {
@@ -42,10 +50,20 @@ void LauncherWindow::showInputItemMenu() {
         showOwnItemMenu(engine_.list.currentItem(), at);
 }
 
-// Until their parts exist, these items say so instead of showing a menu.
-void LauncherWindow::showOwnItemMenu(const TListObject* item, QPoint) {
+// The menus of clips, windows, notes and plugin results; items whose part
+// is not there say so instead of showing a menu.
+void LauncherWindow::showOwnItemMenu(const TListObject* item, QPoint at) {
     if (const auto* fuzzy = dynamic_cast<const TMyFuzzyItem*>(item); fuzzy && fuzzy->obj)
         item = fuzzy->obj.get();
+    std::unique_ptr<QMenu> menu;
+    if (const auto* note = dynamic_cast<const TMyNoteItem*>(item); note && extensions_.notes)
+        menu = noteMenu(*note);
+    else if (const auto* clip = dynamic_cast<const TMyClipItem*>(item); clip && extensions_.clips)
+        menu = clipMenu(*clip);
+    if (menu) {
+        menu->exec(at);
+        return;
+    }
     if (dynamic_cast<const TMyClipItem*>(item))
         notAvailable(QStringLiteral("The clipboard history is"));
     else if (dynamic_cast<const TMyWindowItem*>(item))
@@ -54,6 +72,97 @@ void LauncherWindow::showOwnItemMenu(const TListObject* item, QPoint) {
         notAvailable(QStringLiteral("Notes are"));
     else if (dynamic_cast<const TMyScriptItem*>(item))
         notAvailable(QStringLiteral("Plugins are"));
+}
+
+// "Paste to current window" and "Copy && Paste to current window" paste the
+// note's text into the window that was in front; the copy keeps it on the
+// clipboard afterwards.
+std::unique_ptr<QMenu> LauncherWindow::noteMenu(const TMyNoteItem& item) {
+    NoteCommands& notes = *extensions_.notes;
+    auto menu = std::make_unique<QMenu>(this);
+    const auto add = [&](const QString& text, std::function<void()> action) {
+        connect(menu->addAction(text), &QAction::triggered, this, std::move(action));
+    };
+    auto note = std::make_shared<TMyNoteItem>(item);
+    add(QStringLiteral("Open Note"), [this, note] {
+        controller_->ResetCurrentSearch(true);
+        extensions_.notes->openNoteRow(*note);
+    });
+    const auto paste = [this, note](bool keep) {
+        const std::optional<QString> text = extensions_.notes->textToPaste(*note);
+        if (!text) return;
+        if (keep) QGuiApplication::clipboard()->setText(*text);
+        hideWindow();
+        previousWindow().activate();
+        if (!extensions_.text || !extensions_.text->PasteText(*text, false, {}))
+            toast(typingUnavailableMessage());
+    };
+    add(QStringLiteral("Paste to current window"), [paste] { paste(false); });
+    add(QStringLiteral("Copy && Paste to current window"), [paste] { paste(true); });
+    add(QStringLiteral("Copy text"), [this, note] {
+        extensions_.notes->copyNoteText(
+            *note, [](const QString& text) { QGuiApplication::clipboard()->setText(text); });
+    });
+    if (const QString pin = NoteCommands::pinCaption(item); !pin.isEmpty())
+        add(pin, [this, note] {
+            extensions_.notes->togglePin(*note);
+            controller_->ProcessInput(3);
+        });
+    add(QStringLiteral("Open Notes Folder"), [&notes] { notes.openNotesFolder(); });
+    return menu;
+}
+
+// A clip row's menu: its text onto the clipboard, run, taken into the box,
+// pasted into the window that was in front, added to the notes, rewritten
+// by a "$TEXTREGEX$" keyword's rules, or removed from the history.
+std::unique_ptr<QMenu> LauncherWindow::clipMenu(const TMyClipItem& item) {
+    auto clip = std::make_shared<TMyClipItem>(item);
+    const auto toClipboard = [clip] {
+        const QString text = BRToLineBreaks(clip->clipb);
+        QGuiApplication::clipboard()->setText(text);
+        return text;
+    };
+    ClipMenuActions a;
+    a.copyToClipboard = [toClipboard] { toClipboard(); };
+    a.launch = [this, clip] {
+        ExecuteFlags f;
+        f.forcerunas = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
+        engine_.execution.DoExecute(clipLaunchLine(clip->clipb), f);
+    };
+    a.select = [this, clip] { setNewWord(clip->clipb); };
+    a.copyAndPaste = [this, toClipboard] {
+        const QString text = toClipboard();
+        hideWindow();
+        previousWindow().activate();
+        if (!extensions_.text || !extensions_.text->WaitClipboardThenPaste(text))
+            toast(typingUnavailableMessage());
+    };
+    if (extensions_.notes)
+        a.addToNotes = [this, clip] { extensions_.notes->OpenNotes(BRToLineBreaks(clip->clipb)); };
+    a.remove = [this, clip] {
+        if (extensions_.clips->deleteClip(*clip)) controller_->ProcessInput(3);
+    };
+    a.regex = [this, clip](const QString& rule) {
+        const RewriteResult r = RegexTransform(rule, BRToLineBreaks(clip->clipb));
+        if (!r.ok) return toast(r.error);
+        QGuiApplication::clipboard()->setText(r.text);
+    };
+    return buildClipMenu(this, clipRegexItems(core_.store), a);
+}
+
+bool LauncherWindow::deleteClipRow(int row) {
+    const RowList& rows = engine_.list.rows();
+    if (!extensions_.clips || row < 0 || row >= rows.size()) return false;
+    const auto* clip = dynamic_cast<const TMyClipItem*>(rows.at(row).object.get());
+    return clip && extensions_.clips->deleteClip(*clip);
+}
+
+bool LauncherWindow::addNoteFromInput(const QString& text) {
+    return extensions_.notes && extensions_.notes->AddNoteFromInput(text);
+}
+
+bool LauncherWindow::openNotes(const QString& text) {
+    return extensions_.notes && extensions_.notes->OpenNotes(text);
 }
 
 } // namespace lorvanta

@@ -159,7 +159,8 @@ void LauncherWindow::connectPane() {
         edit_->setFocus();
     });
     connect(&pane_->list(), &ResultList::deleteRow, this, [this](int row) {
-        if (DeleteListRow(core_.pinned, core_.history, core_.setup, engine_.list.rows(), row))
+        if (DeleteListRow(core_.pinned, core_.history, core_.setup, engine_.list.rows(), row) ||
+            deleteClipRow(row))
             controller_->ProcessInput(3);
     });
     connect(pane_, &ResultPane::editClosed, this, [this](int caret) { closeExpandedEdit(caret); });

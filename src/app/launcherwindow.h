@@ -8,6 +8,7 @@
 #include "core/input/inputcontroller.h"
 #include "core/list/displaymodel.h"
 #include "previouswindow.h"
+#include "subsystems.h"
 
 #include <QLineEdit>
 #include <QTimer>
@@ -162,6 +163,12 @@ public:
 
     // MinusTargets: what the window itself offers ("-m").
     bool openContextMenu() override;
+    bool addNoteFromInput(const QString& text) override;
+    bool openNotes(const QString& text) override;
+
+    // The subsystems around the window: notes, the clipboard history, the
+    // text sender; their rows' menus and the minus commands reach them.
+    void attach(const Extensions& extensions) { extensions_ = extensions; }
     void reapplyDesign() override { applyDesign(); }
     // A skin of the data folder's or the program's "skins" folder by name.
     bool chooseSkin(const QString& name) override;
@@ -229,6 +236,10 @@ private:
     void showInputItemMenu();
     // A clip, window, note or plugin row's own menu.
     void showOwnItemMenu(const TListObject* item, QPoint globalPos);
+    std::unique_ptr<class QMenu> noteMenu(const TMyNoteItem& item);
+    std::unique_ptr<class QMenu> clipMenu(const TMyClipItem& item);
+    // Delete on a clip row removes that clip from the history.
+    bool deleteClipRow(int row);
     // Shows the hint of the input at once ("Show Hint").
     void showHintNow();
     void followScreen(class QScreen* screen);
@@ -250,7 +261,8 @@ private:
     QString programFolder_;
     QString dataFolder_;
     QString calcTitle_;
-    IconRef inputIcon_;                    // of the input's keyword or item; none: the skin's
+    IconRef inputIcon_; // of the input's keyword or item; none: the skin's
+    Extensions extensions_;
     platform::Shell* fileShell_ = nullptr; // the file menus' Open With, trash...
     bool screenFollowed_ = false;
     QMetaObject::Connection screenDpi_;

@@ -4,6 +4,7 @@
 #include "app/desktopservices.h"
 #include "app/launchershell.h"
 #include "app/launcherwindow.h"
+#include "app/subsystems.h"
 #include "commands/engine.h"
 #include "core/corestate.h"
 #include "core/list/candidatelist.h"
@@ -63,11 +64,14 @@ public:
         setAutostart(s.autostart, program);
         setOpenWithEntry(s.sendtomenu, program);
 
-        window_ = std::make_unique<LauncherWindow>(
-            core_, folder_, os_.platform(), expansion_, services_, scheduler_, clock_, random_,
-            ListSources{&index_, nullptr, nullptr, nullptr, nullptr, &recent_});
+        ListSources sources{&index_, nullptr, nullptr, nullptr, nullptr, &recent_};
+        subsystems_.fillSources(sources);
+        window_ =
+            std::make_unique<LauncherWindow>(core_, folder_, os_.platform(), expansion_,
+                                             subsystems_, scheduler_, clock_, random_, sources);
         // The services need the window, and the window needs them first.
         expansion_.bind(*window_, window_->previousWindow(), os_.platform().sound);
+        subsystems_.attach(*window_, expansion_, start_.safeMode);
         QObject::connect(window_.get(), &LauncherWindow::closeRequested, [this] { shutdown(); });
         QObject::connect(&instance, &SingleInstance::messageReceived,
                          [this](int number, const QString& text) { message(number, text); });
@@ -101,6 +105,7 @@ public:
         window_->pane().hide();
         if (indexService_) indexService_->shutdown();
         if (iconCacher_) iconCacher_->stop();
+        subsystems_.stop();
         // Background work ends with the event loop; nothing is freed under it.
         const IoStatus saved = core_.file.saveAtExit();
         if (!saved.ok())
@@ -207,9 +212,9 @@ private:
     std::unique_ptr<IndexService> indexService_;
     std::unique_ptr<IconPreCacher> iconCacher_;
     DesktopExpansionServices expansion_;
-    ExecutionServices services_;
     EventLoopScheduler scheduler_;
     SystemClock clock_;
+    Subsystems subsystems_{core_, folder_, os_.platform(), scheduler_, clock_};
     SystemRandom random_;
     SignalBridge signals_;
     std::unique_ptr<LauncherWindow> window_;

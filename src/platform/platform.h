@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "environment.h"
 #include "hotkeys.h"
+#include "keysender.h"
 #include "launcher.h"
 #include "processcontrol.h"
 #include "shell.h"
@@ -26,6 +27,7 @@ struct Platform {
     GlobalHotkeys& hotkeys;
     KeyWatch& keys;
     Sound& sound;
+    KeySender& keySender;
 };
 
 } // namespace lorvanta::platform

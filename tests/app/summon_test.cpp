@@ -43,7 +43,8 @@ struct Summon : ::testing::Test {
                                 os.platform().focus,
                                 os.platform().hotkeys,
                                 os.platform().keys,
-                                dir.fake.platform().sound};
+                                dir.fake.platform().sound,
+                                os.platform().keySender};
     CoreState core{folder, platform};
     RecordingExpansionServices expansion;
     ExecutionServices services;

@@ -145,8 +145,9 @@ protected:
 // The launcher's logic on the real desktop launcher, the rest faked.
 struct RealLaunches {
     explicit RealLaunches(Launcher& launcher)
-        : platform{fake.environment, fake.dialogs, fake.shell,   fake.process, launcher,
-                   fake.system,      fake.focus,   fake.hotkeys, fake.keys,    fake.sound},
+        : platform{fake.environment, fake.dialogs, fake.shell,    fake.process,
+                   launcher,         fake.system,  fake.focus,    fake.hotkeys,
+                   fake.keys,        fake.sound,   fake.keySender},
           engine(f.core, f.folder, platform, f.host, f.expansion, f.services, f.scheduler, f.clock,
                  f.random) {}
     bool enter(const QString& input) {

@@ -482,7 +482,8 @@ void Execution::startTyping(const TExeWord& exw, const QString& p, const Execute
         const TextTemplate t = expander_.ExpandTextTemplate(
             kind == 1 ? p + QStringLiteral("{BR}") : p, &word, kind >= 2);
         if (!services_.sendText(t.text, kind, t.richFile))
-            host_.toast(QStringLiteral("Typing into other windows is not available yet"));
+            host_.toast(
+                QStringLiteral("Typing into other windows is not available on this desktop"));
     });
 }
 

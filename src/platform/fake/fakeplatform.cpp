@@ -231,12 +231,37 @@ private:
     FakePlatform& f_;
 };
 
+// Records every key as "keyPress 0xff0d", "keyTap 0x61", "keyChar é";
+// keysyms listed in `unsendableKeys` are refused.
+class FakeKeySender final : public KeySender {
+public:
+    explicit FakeKeySender(FakePlatform& f) : f_(f) {}
+    bool available() override { return f_.keysAvailable; }
+    bool press(quint32 keysym) override { return key("keyPress", keysym); }
+    bool release(quint32 keysym) override { return key("keyRelease", keysym); }
+    bool tap(quint32 keysym) override { return key("keyTap", keysym); }
+    bool typeCharacter(char32_t c) override {
+        if (!f_.keysAvailable || f_.unsendableKeys.contains(keysymOfCharacter(c))) return false;
+        f_.record(QStringLiteral("keyChar ") + QString::fromUcs4(&c, 1));
+        return true;
+    }
+    void finish() override { f_.record(QStringLiteral("keyFinish")); }
+
+private:
+    bool key(const char* what, quint32 keysym) {
+        if (!f_.keysAvailable || f_.unsendableKeys.contains(keysym)) return false;
+        f_.record(QStringLiteral("%1 0x%2").arg(QLatin1String(what)).arg(keysym, 0, 16));
+        return true;
+    }
+    FakePlatform& f_;
+};
+
 } // namespace
 
 struct FakePlatform::Impl {
     explicit Impl(FakePlatform& f)
         : environment(f), dialogs(f), shell(f), process(f), launcher(f), system(f), focus(f),
-          hotkeys(f), keys(f), sound(f) {}
+          hotkeys(f), keys(f), sound(f), keySender(f) {}
     FakeEnvironment environment;
     FakeDialogs dialogs;
     FakeShell shell;
@@ -247,19 +272,22 @@ struct FakePlatform::Impl {
     FakeHotkeys hotkeys;
     FakeKeyWatch keys;
     FakeSound sound;
+    FakeKeySender keySender;
 };
 
 FakePlatform::FakePlatform()
     : impl_(std::make_unique<Impl>(*this)),
-      platform_(std::make_unique<Platform>(Platform{
-          impl_->environment, impl_->dialogs, impl_->shell, impl_->process, impl_->launcher,
-          impl_->system, impl_->focus, impl_->hotkeys, impl_->keys, impl_->sound})) {}
+      platform_(std::make_unique<Platform>(
+          Platform{impl_->environment, impl_->dialogs, impl_->shell, impl_->process,
+                   impl_->launcher, impl_->system, impl_->focus, impl_->hotkeys, impl_->keys,
+                   impl_->sound, impl_->keySender})) {}
 
 FakePlatform::~FakePlatform() = default;
 
 Platform FakePlatform::platformWith(Environment& environment) {
-    return Platform{environment,   impl_->dialogs, impl_->shell,   impl_->process, impl_->launcher,
-                    impl_->system, impl_->focus,   impl_->hotkeys, impl_->keys,    impl_->sound};
+    return Platform{environment,     impl_->dialogs, impl_->shell,    impl_->process,
+                    impl_->launcher, impl_->system,  impl_->focus,    impl_->hotkeys,
+                    impl_->keys,     impl_->sound,   impl_->keySender};
 }
 
 void FakePlatform::pressHotkey(int id, quint32 timestamp) {

@@ -67,6 +67,10 @@ public:
     void seeKey(const RawKey& key);
     bool keyWatchRunning() const;
 
+    // Synthetic keys: whether they can be sent, and keysyms that cannot.
+    bool keysAvailable = true;
+    QList<quint32> unsendableKeys;
+
     // What the fake environment reports.
     QString programFolder; // with trailing "/"
     QString configFolder;

@@ -9,6 +9,7 @@
 #include "x11desktop.h"
 #include "x11hotkeys.h"
 #include "x11keywatch.h"
+#include "xtestkeysender.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -96,13 +97,15 @@ struct LinuxPlatform::Impl {
     GlobalHotkeys& hotkeys() { return portal ? static_cast<GlobalHotkeys&>(*portal) : x11Hotkeys; }
     X11KeyWatch keys;
     QtSound sound{environment.programFolder() + QStringLiteral("sounds/alarm.wav")};
+    XTestKeySender keySender;
 };
 
 LinuxPlatform::LinuxPlatform()
     : impl_(std::make_unique<Impl>()),
-      platform_(std::make_unique<Platform>(Platform{
-          impl_->environment, impl_->dialogs, impl_->shell, impl_->process, impl_->launcher,
-          impl_->system, impl_->focus, impl_->hotkeys(), impl_->keys, impl_->sound})) {}
+      platform_(std::make_unique<Platform>(
+          Platform{impl_->environment, impl_->dialogs, impl_->shell, impl_->process,
+                   impl_->launcher, impl_->system, impl_->focus, impl_->hotkeys(), impl_->keys,
+                   impl_->sound, impl_->keySender})) {}
 
 LinuxPlatform::~LinuxPlatform() = default;
 

@@ -1,0 +1,153 @@
+#include "subsystems.h"
+
+#include "app/desktopservices.h"
+#include "app/launcherwindow.h"
+#include "clipboard/clipboardhistory.h"
+#include "clipboard/clipcommands.h"
+#include "clipboard/clipmenu.h"
+#include "clipboard/clipwatcher.h"
+#include "commands/engine.h"
+#include "commands/text/textclipboard.h"
+#include "commands/text/textcommands.h"
+#include "core/corestate.h"
+#include "core/list/sources.h"
+#include "notes/notecommands.h"
+#include "notes/store/notestore.h"
+#include "platform/platform.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace lorvanta {
+
+namespace {
+
+// Clips towards the notes.
+class NotesForClips final : public ClipNotesTarget {
+public:
+    explicit NotesForClips(NoteStore& store) : store_(store) {}
+    bool appendToDefaultNote(const QString& text) override { return store_.AddToNote(text).added; }
+    bool appendToNote(const QString& name, const QString& text) override {
+        return store_.AddToNote(name + QStringLiteral(": ") + text).added;
+    }
+    bool saveAsNewNote(const QString& text) override {
+        return store_.NewNoteFromText(text, QString()).created;
+    }
+
+private:
+    NoteStore& store_;
+};
+
+} // namespace
+
+struct Subsystems::Parts {
+    Parts(CoreState& core, const DataFolder& folder, platform::Platform& platform,
+          Scheduler& scheduler, const Clock& clock)
+        : core(core), platform(platform),
+          notes(core.setup, folder.path(), platform.shell, clock, noteHooks()),
+          viewer(notes, platform.shell), text(platform.keySender, scheduler, textClipboard),
+          clips(core.setup, clock, folder.file(QStringLiteral("c.dat"))), clock(clock),
+          notesForClips(notes) {}
+
+    NoteStore::Hooks noteHooks() {
+        NoteStore::Hooks hooks;
+        hooks.expandPath = [this](const QString& path) {
+            return window ? window->engine().expander.ExpandBasic(path, false) : path;
+        };
+        hooks.saveSettings = [this] { core.file.WriteSettings(false); };
+        return hooks;
+    }
+
+    CoreState& core;
+    platform::Platform& platform;
+    LauncherWindow* window = nullptr;
+    NoteStore notes;
+    ExternalEditorViewer viewer;
+    std::unique_ptr<NoteCommands> noteCommands;
+    QtTextClipboard textClipboard;
+    TextSender text;
+    ClipboardHistory clips;
+    const Clock& clock;
+    NotesForClips notesForClips;
+    QtSystemClipboard systemClipboard;
+    DialogFileChooser files;
+    std::unique_ptr<ClipboardWatcher> watcher;
+};
+
+Subsystems::Subsystems(CoreState& core, const DataFolder& folder, platform::Platform& platform,
+                       Scheduler& scheduler, const Clock& clock)
+    : parts_(std::make_unique<Parts>(core, folder, platform, scheduler, clock)) {
+    extensions_.text = &parts_->text;
+    extensions_.clips = &parts_->clips;
+    // The settings backup copies the default note beside it.
+    core.file.setNotesBackupSource(&parts_->notes);
+}
+
+Subsystems::~Subsystems() = default;
+
+void Subsystems::fillSources(ListSources& sources) {
+    sources.notes = &parts_->notes;
+    sources.clips = &parts_->clips;
+}
+
+void Subsystems::attach(LauncherWindow& window, DesktopExpansionServices& expansion,
+                        bool safeMode) {
+    Parts& p = *parts_;
+    window_ = p.window = &window;
+    Engine& engine = window.engine();
+    p.noteCommands =
+        std::make_unique<NoteCommands>(p.notes, p.viewer, window, p.platform.shell, p.core.setup);
+    extensions_.notes = p.noteCommands.get();
+    registerNoteCommands(engine.dispatcher, *p.noteCommands);
+    // Text goes to the window that was in front before the launcher.
+    TextCommandServices text;
+    text.activateTarget = [&window] {
+        if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+            window.previousWindow().activate();
+    };
+    registerTextCommands(engine.dispatcher, p.text, engine.expander, window, text);
+
+    p.clips.startUp(safeMode);
+    p.watcher = std::make_unique<ClipboardWatcher>(p.clips);
+    ClipCommandServices clip;
+    clip.history = &p.clips;
+    clip.clipboard = &p.systemClipboard;
+    clip.host = &window;
+    clip.clock = &p.clock;
+    clip.notes = &p.notesForClips;
+    clip.files = &p.files;
+    clip.grabSelection = [&expansion] { expansion.grabSelection(false, false); };
+    registerClipboardCommands(engine.dispatcher, clip);
+    window.attach(extensions_);
+    expansion.attach(extensions_);
+}
+
+void Subsystems::stop() {
+    parts_->watcher.reset();
+    parts_->clips.shutDown();
+}
+
+// A chosen clip goes onto the clipboard as the newest clip; with
+// `clipautopaste` it is pasted into the window that was in front.
+bool Subsystems::useClip(const TMyClipItem& clip) {
+    Parts& p = *parts_;
+    const QString text = p.clips.useClip(clip);
+    QGuiApplication::clipboard()->setText(text);
+    if (p.core.setup.clipautopaste && window_) {
+        window_->hideWindow();
+        window_->previousWindow().activate();
+        if (!p.text.WaitClipboardThenPaste(text)) window_->toast(typingUnavailableMessage());
+    }
+    return true;
+}
+
+bool Subsystems::openNote(const TMyNoteItem& note) {
+    if (!parts_->noteCommands) return false;
+    return parts_->noteCommands->openNoteRow(note);
+}
+
+bool Subsystems::sendText(const QString& text, int kind, const QString& richFile) {
+    return parts_->text.sendText(text, kind, richFile);
+}
+
+} // namespace lorvanta

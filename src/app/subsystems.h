@@ -1,0 +1,69 @@
+#pragma once
+
+// The subsystems built around the launcher window: the note store and its
+// commands, the clipboard history, and the text sender that types and
+// pastes into other windows. They give the candidate list its collections,
+// register their command rows, and fill the seams execution, expansion and
+// the window reach for.
+//
+// Order: built before the window (the list's collections and execution's
+// services are handed to it), attached once it exists, stopped at exit
+// before the settings are saved.
+
+#include "core/exec/executionhost.h"
+
+#include <memory>
+
+namespace lorvanta {
+
+namespace platform {
+struct Platform;
+}
+struct CoreState;
+struct ListSources;
+class DataFolder;
+class Scheduler;
+class Clock;
+class LauncherWindow;
+class DesktopExpansionServices;
+class NoteStore;
+class NoteCommands;
+class TextSender;
+class ClipboardHistory;
+
+// What the window's menus and minus commands reach of the subsystems; each
+// may be missing (window tests).
+struct Extensions {
+    NoteCommands* notes = nullptr;
+    TextSender* text = nullptr;
+    ClipboardHistory* clips = nullptr;
+};
+
+class Subsystems final : public ExecutionServices {
+public:
+    Subsystems(CoreState& core, const DataFolder& folder, platform::Platform& platform,
+               Scheduler& scheduler, const Clock& clock);
+    ~Subsystems() override;
+
+    // The list's note and clip collections.
+    void fillSources(ListSources& sources);
+    // Registers the command rows and hands the window and expansion what
+    // they reach.
+    void attach(LauncherWindow& window, DesktopExpansionServices& expansion, bool safeMode);
+    // Exit: the clip store's last save is written and waited for.
+    void stop();
+    const Extensions& extensions() const { return extensions_; }
+
+    // ExecutionServices
+    bool useClip(const TMyClipItem& clip) override;
+    bool openNote(const TMyNoteItem& note) override;
+    bool sendText(const QString& text, int kind, const QString& richFile) override;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+    Extensions extensions_;
+    LauncherWindow* window_ = nullptr;
+};
+
+} // namespace lorvanta

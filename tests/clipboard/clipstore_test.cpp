@@ -1,0 +1,147 @@
+#include "clipboard/clipstore.h"
+#include "clipboard/cliptext.h"
+#include "core/ini/atomicfile.h"
+#include "testsupport.h"
+
+#include <QFile>
+
+using namespace lorvanta;
+using lorvanta::test::readFile;
+using lorvanta::test::s;
+using lorvanta::test::TempDataFolder;
+using lorvanta::test::writeFile;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 8), QTime(16, 0));
+
+TMyClipItem clip(const char* text, QDateTime ts) {
+    TMyClipItem c;
+    c.clipb = s(text);
+    c.ts = std::move(ts);
+    return c;
+}
+
+QStringList texts(const std::vector<TMyClipItem>& clips) {
+    QStringList out;
+    for (const TMyClipItem& c : clips)
+        out.append(c.clipb);
+    return out;
+}
+
+// A store written by hand: sections of (txt, time) in the given order.
+QString store(const std::vector<std::pair<QString, QString>>& sections) {
+    QString out;
+    for (size_t i = 0; i < sections.size(); ++i)
+        out += s("[C%1]\r\ntxt=%2\r\ntime=%3\r\n\r\n")
+                   .arg(i)
+                   .arg(HexEncodeUTF16(sections[i].first), HexEncodeUTF16(sections[i].second));
+    return out;
+}
+
+} // namespace
+
+TEST(ClipList, DuplicateRuleAndLookups) {
+    ClipList list;
+    const QDateTime t = kNow;
+    EXPECT_TRUE(list.capture(s("A"), t));
+    EXPECT_FALSE(list.capture(s("A"), t.addSecs(1))); // same as the newest
+    EXPECT_TRUE(list.capture(s("B"), t.addSecs(2)));
+    EXPECT_TRUE(list.capture(s("A"), t.addSecs(3))); // A, B, A
+    EXPECT_TRUE(list.capture(s("a"), t.addSecs(4))); // other case: a new clip
+    EXPECT_EQ(texts(list.items()), (QStringList{s("A"), s("B"), s("A"), s("a")}));
+    EXPECT_EQ(list.indexOfText(s("a")), 0); // the oldest, ignoring case
+    EXPECT_EQ(list.indexOfClip(clip("a", t.addSecs(4))), 3);
+    EXPECT_EQ(list.indexOfClip(clip("a", t.addSecs(3))), -1);
+    EXPECT_EQ(list.newest(1)->clipb, s("a"));
+    EXPECT_EQ(list.newest(4)->clipb, s("A"));
+    EXPECT_EQ(list.newest(5), nullptr);
+}
+
+TEST(ClipStore, WritesTheDocumentedFormat) {
+    TempDataFolder dir;
+    const QString path = dir.file(s("c.dat"));
+    ASSERT_TRUE(writeClipStore(path,
+                               {clip("abc", QDateTime(QDate(2026, 12, 8), QTime(14, 5, 9))),
+                                clip("x{BR}y", QDateTime(QDate(2026, 12, 8), QTime(0, 0)))},
+                               kNow, 24)
+                    .ok());
+    const QString time1 = HexEncodeUTF16(u"2026-12-08 14:05:09");
+    const QString time2 = HexEncodeUTF16(u"2026-12-08");
+    const QByteArray expected = "\xEF\xBB\xBF[C0]\r\ntxt=610062006300\r\ntime=" + time1.toLatin1() +
+                                "\r\n\r\n[C1]\r\ntxt=" + HexEncodeUTF16(u"x{BR}y").toLatin1() +
+                                "\r\ntime=" + time2.toLatin1() + "\r\n\r\n";
+    EXPECT_EQ(QString::fromUtf8(readFile(path)), QString::fromUtf8(expected));
+    EXPECT_FALSE(QFile::exists(atomicTempPath(path)));
+}
+
+TEST(ClipStore, RoundTripClosesGapsAndDropsExpiredClips) {
+    TempDataFolder dir;
+    const QString path = dir.file(s("c.dat"));
+    std::vector<TMyClipItem> clips;
+    for (int i = 0; i < 5; ++i)
+        clips.push_back(clip("", kNow.addSecs(-600 + i * 60)));
+    for (int i = 0; i < 5; ++i)
+        clips[size_t(i)].clipb = s("clip %1 ünï{BR}文").arg(i);
+    clips.erase(clips.begin() + 2); // removed from the middle
+    // Older than two hours by a minute: not written.
+    clips.insert(clips.begin(), clip("old", kNow.addSecs(-2 * 3600 - 60)));
+    ASSERT_TRUE(writeClipStore(path, clips, kNow, 2).ok());
+
+    const QString text = QString::fromUtf8(readFile(path));
+    EXPECT_TRUE(text.contains(s("[C3]")));
+    EXPECT_FALSE(text.contains(s("[C4]")));
+    const std::vector<TMyClipItem> back = readClipStore(path, kNow, 2);
+    clips.erase(clips.begin());
+    ASSERT_EQ(back.size(), clips.size());
+    for (size_t i = 0; i < back.size(); ++i) {
+        EXPECT_EQ(back[i].clipb, clips[i].clipb);
+        EXPECT_EQ(back[i].ts, clips[i].ts);
+    }
+    // Later, the first two have expired and are dropped on reading.
+    EXPECT_EQ(texts(readClipStore(path, kNow.addSecs(2 * 3600 - 600 + 61), 2)),
+              (QStringList{clips[2].clipb, clips[3].clipb}));
+}
+
+TEST(ClipStore, SurvivesAChangeOfLocale) {
+    TempDataFolder dir;
+    const QString path = dir.file(s("c.dat"));
+    const std::vector<TMyClipItem> clips{clip("one", kNow.addSecs(-30)),
+                                         clip("two", kNow.addSecs(-20))};
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_TRUE(writeClipStore(path, clips, kNow, 1).ok());
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(texts(readClipStore(path, kNow, 1)), (QStringList{s("one"), s("two")}));
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(ClipStore, ReadingStopsAtTheFirstBadSectionKeepingWhatCameBefore) {
+    const QString ok = s("2026-12-08 15:00:00");
+    struct Case {
+        const char* name;
+        QString text;
+        QStringList kept;
+    } cases[] = {
+        {"unreadable time",
+         store({{s("a"), ok}, {s("b"), s("yesterday")}, {s("c"), ok}}),
+         {s("a")}},
+        {"12-hour time", store({{s("a"), s("2026-12-08 3:00:00 PM")}}), {s("a")}},
+        {"missing time", s("[C0]\r\ntxt=6100\r\n"), {}},
+        {"gap in the numbering",
+         store({{s("a"), ok}, {s("b"), ok}}).replace(s("[C1]"), s("[C2]")),
+         {s("a")}},
+        {"missing text", s("[C0]\r\ntime=") + HexEncodeUTF16(ok) + s("\r\n"), {QString()}},
+        {"names in other case",
+         store({{s("a"), ok}}).replace(s("[C0]\r\ntxt"), s("[c0]\r\nTXT")),
+         {s("a")}},
+        {"a repeated section: the first counts",
+         store({{s("a"), ok}}) + store({{s("b"), ok}}),
+         {s("a")}},
+        {"a line the byte reader leaves to the ini layer",
+         s("[Note]\r\nwho=ünï\r\n\r\n") + store({{s("a"), ok}, {s("b"), ok}}),
+         {s("a"), s("b")}},
+        {"odd hex", s("[C0]\r\ntxt=61006\r\ntime=") + HexEncodeUTF16(ok), {s("a")}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(texts(parseClipStore(c.text, kNow, 2)), c.kept) << c.name;
+}
