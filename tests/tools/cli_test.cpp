@@ -1,6 +1,7 @@
 // lorvanta-cli run as a real child process on data folders written by the
 // program's own settings code.
 
+#include "clipboard/clipstore.h"
 #include "core/corestate.h"
 #include "index/scancache.h"
 #include "index/scanitems.h"
@@ -188,6 +189,43 @@ TEST(Cli, HelpNamesEveryCommandWithItsOptions) {
     // The usage on a mistake is the same text, on standard error.
     EXPECT_EQ(cli({s("bogus")}).err.split(u'\n'),
               cli({s("--help")}).lines + QStringList{QString()});
+}
+
+// The clip store and the notes folder are read too, so the rows of the
+// clipboard and note keywords can be checked from a shell.
+TEST(Cli, ListReadsTheClipStoreAndTheNotes) {
+    TempDataFolder dir;
+    writeDataFolder(dir, [](CoreState& c) {
+        addKeyword(c, "clips", "$CLIPBOARD$");
+        addKeyword(c, "nl", "$NOTELIST$");
+        addKeyword(c, "ns", "$NOTESEARCH$");
+        c.setup.clipboardhours = 24;
+    });
+    const QDateTime now = QDateTime::currentDateTime();
+    TMyClipItem older, newer;
+    older.clipb = s("first copied");
+    older.ts = now.addSecs(-120);
+    newer.clipb = s("second copied");
+    newer.ts = now.addSecs(-60);
+    ASSERT_TRUE(writeClipStore(dir.file(s("c.dat")), {older, newer}, now, 24).ok());
+    writeFile(dir.file(s("notes.txt")), "default note\r\n");
+    writeFile(dir.file(s("notes/Groceries.txt")), "milk\r\nbread\r\n");
+    writeFile(dir.file(s("notes/Ideas.txt")), "bread machine\r\n");
+
+    const QStringList data{s("--data"), dir.path(), s("list")};
+    const auto before = snapshot(dir.root());
+    const QStringList clips = cli(data + QStringList{s("clips")}).lines;
+    EXPECT_TRUE(clips.indexOf(s("second copied")) >= 0 &&
+                clips.indexOf(s("second copied")) < clips.indexOf(s("first copied")))
+        << clips.join(u" | ").toStdString();
+    const QStringList notes = cli(data + QStringList{s("nl")}).lines;
+    for (const char* name : {"Groceries", "Ideas"})
+        EXPECT_TRUE(notes.join(u'\n').contains(s(name))) << notes.join(u" | ").toStdString();
+    const QStringList found = cli(data + QStringList{s("ns"), s("bread")}).lines;
+    EXPECT_TRUE(found.join(u'\n').contains(s("Groceries"))) << found.join(u" | ").toStdString();
+    EXPECT_TRUE(found.join(u'\n').contains(s("Ideas")));
+    EXPECT_FALSE(found.join(u'\n').contains(s("default note")));
+    EXPECT_EQ(snapshot(dir.root()), before) << "notes and clips are only read";
 }
 
 TEST(Cli, NeverWritesEvenWhereTheLauncherWould) {

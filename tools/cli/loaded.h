@@ -1,12 +1,37 @@
 #pragma once
 
+#include "clipboard/clipstore.h"
 #include "core/corestate.h"
 #include "core/list/candidatelist.h"
 #include "core/list/recentdocs.h"
 #include "platform/fake/fakeplatform.h"
+#include "core/util/seams.h"
+
+#include <algorithm>
+#include "notes/store/notestore.h"
 #include "platform/linux/linuxenvironment.h"
 
 namespace lorvanta::cli {
+
+// The clip store as it lies on disk, read when the list asks; the settings
+// say how many hours of it count.
+class StoredClips final : public ClipCollection {
+public:
+    StoredClips(QString path, const Setup& setup, const Clock& clock)
+        : path_(std::move(path)), setup_(setup), clock_(clock) {}
+    std::vector<TMyClipItem> clips() const override {
+        // Without hours to keep, the launcher neither reads nor writes the store.
+        if (setup_.clipboardhours <= 0) return {};
+        std::vector<TMyClipItem> clips = readClipStore(path_, clock_.now(), setup_.clipboardhours);
+        std::reverse(clips.begin(), clips.end()); // the store keeps the oldest first
+        return clips;
+    }
+
+private:
+    QString path_;
+    const Setup& setup_;
+    const Clock& clock_;
+};
 
 // The data folder loaded read-only, with the real environment and a
 // platform that records instead of acting.
@@ -29,6 +54,8 @@ struct Loaded {
         ListSources sources;
         sources.index = index;
         sources.recent = &recent;
+        sources.notes = &notes;
+        sources.clips = &clips;
         return CandidateList(core.setup, core.store, core.history, core.pinned, env, sources);
     }
 
@@ -38,6 +65,10 @@ struct Loaded {
     DataFolder folder;
     CoreState core;
     XbelRecentDocuments recent;
+    SystemClock clock;
+    // Notes and clips are read, never written.
+    NoteStore notes{core.setup, folder.path(), platform.shell, clock};
+    StoredClips clips{folder.file(QStringLiteral("c.dat")), core.setup, clock};
 };
 
 } // namespace lorvanta::cli
