@@ -1,14 +1,24 @@
 #include "desktopservices.h"
 
+#include "clipboard/clipboardhistory.h"
 #include "commands/text/textcommands.h"
 #include "notes/notecommands.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEventLoop>
+#include <QTimer>
 #include <QMimeData>
 #include <QUrl>
 
 namespace lorvanta {
+
+namespace {
+
+// How long a copy from the window in front may take to arrive.
+constexpr int kGrabWaitMs = 600;
+
+} // namespace
 
 QString DesktopExpansionServices::clipboardText() {
     return QGuiApplication::clipboard()->text();
@@ -30,10 +40,29 @@ void DesktopExpansionServices::clearClipboard() {
     QGuiApplication::clipboard()->clear();
 }
 
-QString DesktopExpansionServices::grabSelection(bool, bool) {
-    // Copying from the window in front needs synthetic keys, which come with
-    // the text commands; the primary selection is what X offers meanwhile.
-    return QGuiApplication::clipboard()->text(QClipboard::Selection).trimmed();
+// Ctrl+C (or Ctrl+X) to the window in front, then a short wait for its copy
+// to arrive. Without keys, or when nothing arrives, the primary selection is
+// what X offers of the selection; an old clipboard is never taken for it.
+QString DesktopExpansionServices::grabSelection(bool cut, bool allowFiles) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    bool changed = false;
+    if (extensions_.text &&
+        extensions_.text->PressKeyCodes(cut ? QStringLiteral("h17,88,r17")
+                                            : QStringLiteral("h17,67,r17"))) {
+        QEventLoop wait;
+        QTimer::singleShot(kGrabWaitMs, &wait, &QEventLoop::quit);
+        QObject::connect(clipboard, &QClipboard::dataChanged, &wait, [&] {
+            changed = true;
+            wait.quit();
+        });
+        wait.exec();
+    }
+    if (changed) {
+        if (allowFiles && !clipboardFiles().isEmpty()) return {};
+        const QString text = clipboard->text().trimmed();
+        if (!text.isEmpty()) return text;
+    }
+    return clipboard->text(QClipboard::Selection).trimmed();
 }
 
 bool DesktopExpansionServices::inputWindowActive() {
@@ -68,8 +97,9 @@ std::optional<QString> DesktopExpansionServices::noteFile(const QString& name) {
     return extensions_.notes->noteFile(name);
 }
 
-QStringList DesktopExpansionServices::newestClips(int) {
-    return {};
+QStringList DesktopExpansionServices::newestClips(int count) {
+    if (!extensions_.clips) return {};
+    return extensions_.clips->newestClips(count);
 }
 
 void DesktopExpansionServices::pressKeys(const QString& codes) {

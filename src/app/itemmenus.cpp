@@ -10,7 +10,9 @@
 #include "commands/engine.h"
 #include "commands/text/textcommands.h"
 #include "commands/text/textrules.h"
+#include "core/history/pinning.h"
 #include "core/list/listitems.h"
+#include "pane/resultpane.h"
 #include "notes/notecommands.h"
 #include "pane/list/itemmenu.h"
 
@@ -138,9 +140,15 @@ std::unique_ptr<QMenu> LauncherWindow::clipMenu(const TMyClipItem& item) {
             toast(typingUnavailableMessage());
     };
     if (extensions_.notes)
-        a.addToNotes = [this, clip] { extensions_.notes->OpenNotes(BRToLineBreaks(clip->clipb)); };
+        a.addToNotes = [this, clip] {
+            extensions_.notes->SaveAsNewNote(BRToLineBreaks(clip->clipb));
+        };
+    // As the Delete key: a row that is a history entry loses that entry.
     a.remove = [this, clip] {
-        if (extensions_.clips->deleteClip(*clip)) controller_->ProcessInput(3);
+        const int row = pane_->list().currentRow();
+        if (DeleteListRow(core_.pinned, core_.history, core_.setup, engine_.list.rows(), row) ||
+            extensions_.clips->deleteClip(*clip))
+            controller_->ProcessInput(3);
     };
     a.regex = [this, clip](const QString& rule) {
         const RewriteResult r = RegexTransform(rule, BRToLineBreaks(clip->clipb));

@@ -105,9 +105,10 @@ public:
         window_->pane().hide();
         if (indexService_) indexService_->shutdown();
         if (iconCacher_) iconCacher_->stop();
-        subsystems_.stop();
         // Background work ends with the event loop; nothing is freed under it.
         const IoStatus saved = core_.file.saveAtExit();
+        // The clip store last, after the settings and the notes.
+        subsystems_.stop();
         if (!saved.ok())
             QTextStream(stderr) << "lorvanta: the settings could not be saved: " << saved.detail()
                                 << "\n";

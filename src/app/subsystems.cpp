@@ -17,25 +17,28 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputDialog>
 
 namespace lorvanta {
 
 namespace {
 
-// Clips towards the notes.
+// Clips towards the notes, as "-n" adds text: with its message.
 class NotesForClips final : public ClipNotesTarget {
 public:
-    explicit NotesForClips(NoteStore& store) : store_(store) {}
-    bool appendToDefaultNote(const QString& text) override { return store_.AddToNote(text).added; }
+    void attach(NoteCommands& notes) { notes_ = &notes; }
+    bool appendToDefaultNote(const QString& text) override {
+        return notes_ && notes_->OpenNotes(text);
+    }
     bool appendToNote(const QString& name, const QString& text) override {
-        return store_.AddToNote(name + QStringLiteral(": ") + text).added;
+        return notes_ && notes_->OpenNotes(name + QStringLiteral(": ") + text);
     }
     bool saveAsNewNote(const QString& text) override {
-        return store_.NewNoteFromText(text, QString()).created;
+        return notes_ && notes_->SaveAsNewNote(text);
     }
 
 private:
-    NoteStore& store_;
+    NoteCommands* notes_ = nullptr;
 };
 
 } // namespace
@@ -46,8 +49,7 @@ struct Subsystems::Parts {
         : core(core), platform(platform),
           notes(core.setup, folder.path(), platform.shell, clock, noteHooks()),
           viewer(notes, platform.shell), text(platform.keySender, scheduler, textClipboard),
-          clips(core.setup, clock, folder.file(QStringLiteral("c.dat"))), clock(clock),
-          notesForClips(notes) {}
+          clips(core.setup, clock, folder.file(QStringLiteral("c.dat"))), clock(clock) {}
 
     NoteStore::Hooks noteHooks() {
         NoteStore::Hooks hooks;
@@ -98,6 +100,13 @@ void Subsystems::attach(LauncherWindow& window, DesktopExpansionServices& expans
     p.noteCommands =
         std::make_unique<NoteCommands>(p.notes, p.viewer, window, p.platform.shell, p.core.setup);
     extensions_.notes = p.noteCommands.get();
+    p.noteCommands->setTextQuestion([&window](const QString& caption, const QString& prompt) {
+        bool ok = false;
+        const QString text = QInputDialog::getText(&window, caption, prompt, QLineEdit::Normal,
+                                                   QString(), &ok);
+        return ok ? std::optional<QString>(text) : std::nullopt;
+    });
+    p.notesForClips.attach(*p.noteCommands);
     registerNoteCommands(engine.dispatcher, *p.noteCommands);
     // Text goes to the window that was in front before the launcher.
     TextCommandServices text;
@@ -133,17 +142,21 @@ bool Subsystems::useClip(const TMyClipItem& clip) {
     Parts& p = *parts_;
     const QString text = p.clips.useClip(clip);
     QGuiApplication::clipboard()->setText(text);
-    if (p.core.setup.clipautopaste && window_) {
-        window_->hideWindow();
+    if (!window_) return true;
+    // The clip is for the window the user came from.
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
         window_->previousWindow().activate();
-        if (!p.text.WaitClipboardThenPaste(text)) window_->toast(typingUnavailableMessage());
-    }
+    if (p.core.setup.clipautopaste && !p.text.WaitClipboardThenPaste(text))
+        window_->toast(typingUnavailableMessage());
     return true;
 }
 
+// The note commands say themselves what went wrong (a missing note, no
+// text editor); execution has nothing to add.
 bool Subsystems::openNote(const TMyNoteItem& note) {
     if (!parts_->noteCommands) return false;
-    return parts_->noteCommands->openNoteRow(note);
+    parts_->noteCommands->openNoteRow(note);
+    return true;
 }
 
 bool Subsystems::sendText(const QString& text, int kind, const QString& richFile) {

@@ -177,7 +177,7 @@ QString clipStoreText(const std::vector<TMyClipItem>& clips, const QDateTime& no
 
 IoStatus writeClipStore(const QString& path, const std::vector<TMyClipItem>& clips,
                         const QDateTime& now, int hours) {
-    return writeFileAtomically(path, storeBytes(clips, now, hours));
+    return writeFileAtomically(path, storeBytes(clips, now, hours), {}, kPrivateFileMode);
 }
 
 std::vector<TMyClipItem> readClipStore(const QString& path, const QDateTime& now, int hours) {

@@ -86,6 +86,24 @@ bool NoteCommands::AddNoteFromInput(const QString& s) {
     return createNamedNote(name, text);
 }
 
+bool NoteCommands::SaveAsNewNote(const QString& s) {
+    if (s.trimmed().isEmpty()) return false;
+    if (!ask_) {
+        host_.toast(QStringLiteral("Naming a note is not available here"));
+        return false;
+    }
+    const std::optional<QString> name =
+        ask_(QStringLiteral("Save as new note"), QStringLiteral("Note name (empty = first line):"));
+    if (!name) return false;
+    const NoteStore::NewNote n = store_.NewNoteFromText(s, *name);
+    if (!n.created) {
+        host_.toast(QStringLiteral("Could not create note"));
+        return false;
+    }
+    host_.toast(QStringLiteral("Note created (") + n.title + u')');
+    return true;
+}
+
 bool NoteCommands::createNamedNote(const QString& name, const QString& text) {
     if (!text.isEmpty()) {
         const NoteStore::NewNote n = store_.CreateNoteFile(name, text);

@@ -54,6 +54,13 @@ public:
     bool OpenNotes(const QString& s);
     // "-an name: text" creates a note; "-an name" opens or creates it empty.
     bool AddNoteFromInput(const QString& s);
+    // Asks the user for a text: caption, prompt; nothing when cancelled.
+    using TextQuestion =
+        std::function<std::optional<QString>(const QString& caption, const QString& prompt)>;
+    void setTextQuestion(TextQuestion ask) { ask_ = std::move(ask); }
+    // "Save as new note": asks for a name (empty: the first line) and
+    // creates a note holding `s`; false when cancelled or none was made.
+    bool SaveAsNewNote(const QString& s);
     // "$NOTEOPEN$": shows the notes at the note of `title` (empty: as they
     // are); false, with a toast, when there is no such note.
     bool OpenNoteByTitle(const QString& title);
@@ -86,6 +93,7 @@ private:
     ExecutionHost& host_;
     platform::Shell& shell_;
     Setup& setup_;
+    TextQuestion ask_;
 };
 
 // Handlers of "$NOTES$" and "$NOTEOPEN$".

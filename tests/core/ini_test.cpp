@@ -247,6 +247,25 @@ TEST(AtomicSave, KeepsThePermissionsOfTheOldFile) {
     EXPECT_EQ(QFile::permissions(path) & all, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// Private files are made private; a linked file is written where the link
+// points, and the link stays.
+TEST(AtomicSave, PrivateNewFilesAndFilesBehindLinks) {
+    TempDataFolder dir;
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                        QFileDevice::WriteOther;
+    const QString secret = dir.file(s("c.dat"));
+    ASSERT_TRUE(writeFileAtomically(secret, "clips", {}, kPrivateFileMode).ok());
+    EXPECT_EQ(QFile::permissions(secret) & others, QFileDevice::Permissions());
+
+    const QString real = dir.root() + s("/synced/notes.txt");
+    writeFile(real, "old");
+    const QString link = dir.file(s("notes.txt"));
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_TRUE(writeFileAtomically(link, "new").ok());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readFile(real), QByteArray("new"));
+}
+
 // Program output and web pages go through the same decoder.
 TEST(TextDecodingMore, Utf8WithWindows1252ForInvalidBytes) {
     const struct {

@@ -61,9 +61,11 @@ TEST(RichText, HtmlKeepsTheTextAndItsBreaks) {
          "&copy; &bogus; a & b &#0; &#x110000; &#xD800; &averyveryverylong;"},
         // Source white space is layout: collapsed, and dropped around breaks.
         {"  a \n\t b  <br>  c ", "a b\nc"},
-        {"a<b", "a"},
-        {"a<", "a"},
-        {"<", ""},
+        // A "<" that never closes is text, not a tag that eats the rest.
+        {"a<b", "a<b"},
+        {"a<", "a<"},
+        {"<", "<"},
+        {"x <p>y", "x y"},
         {"<p>a</p><p></p>", "a"},
     };
     for (const Case& c : cases)

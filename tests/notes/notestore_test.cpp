@@ -224,6 +224,11 @@ TEST_F(NoteStoreTest, RenamingFollowsCaseAndNeverReplacesAnotherNote) {
     EXPECT_EQ(r.outcome, NoteStore::RenameOutcome::Exists);
     EXPECT_EQ(readFile(note("Plan.txt")), "mine");
     EXPECT_EQ(readFile(note("PLAN.txt")), "other");
+    // Nor may another note take a title that differs from one only in case.
+    writeFile(note("ideas.txt"), "third");
+    EXPECT_EQ(store.RenameNote(note("ideas.txt"), s("plan")).outcome,
+              NoteStore::RenameOutcome::Exists);
+    EXPECT_EQ(readFile(note("ideas.txt")), "third");
 
     EXPECT_EQ(store.RenameNote(note("Plan.txt"), s("Plan.")).outcome,
               NoteStore::RenameOutcome::Unchanged);

@@ -254,6 +254,20 @@ TEST(PasteText, RestoresEvenWhenTheKeysFail) {
     EXPECT_EQ(f.dir.fake.calls().join(u'|'), u"keyPress 0xffe3|keyRelease 0xffe3|keyFinish"_s);
 }
 
+// The launcher ending in the middle of a paste still gives the user's
+// clipboard back.
+TEST(PasteText, AnExitMidPasteGivesTheClipboardBack) {
+    TextFixture f;
+    QGuiApplication::clipboard()->setText(u"mine"_s);
+    {
+        TextSender early(f.platform().keySender, f.scheduler, f.clipboard);
+        ASSERT_TRUE(early.PasteText(u"{bpause 500}temporary"_s, false, {}));
+        f.scheduler.advance(100); // on the clipboard, Ctrl+V not yet sent
+        ASSERT_EQ(QGuiApplication::clipboard()->text(), u"temporary"_s);
+    }
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"mine"_s);
+}
+
 TEST(PasteText, RichFiles) {
     TextFixture f;
     const QString html = f.dir.file(u"a.html"_s);

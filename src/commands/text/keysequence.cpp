@@ -23,12 +23,17 @@ SequenceRunner::SequenceRunner(platform::KeySender& sender, Scheduler& scheduler
 
 SequenceRunner::~SequenceRunner() {
     *alive_ = false;
-    // Nothing stays held or borrowed when the program ends mid-sequence.
+    // Nothing stays held or borrowed when the program ends mid-sequence, and
+    // the clean-ups of every queued sequence run (a paste cut short gives
+    // the user's clipboard back).
     if (!queue_.empty()) {
         for (auto it = queue_.front().held.rbegin(); it != queue_.front().held.rend(); ++it)
             sender_.release(*it);
         sender_.finish();
     }
+    for (Job& job : queue_)
+        for (const auto& cleanup : job.sequence.atEnd)
+            cleanup();
 }
 
 bool SequenceRunner::run(KeySequence sequence, std::function<void(bool)> done) {

@@ -1,6 +1,7 @@
 #include "atomicfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -36,11 +37,15 @@ QString atomicTempPath(const QString& path) {
     return path + QStringLiteral(".saving");
 }
 
-IoStatus writeFileAtomically(const QString& path, const QByteArray& data,
-                             const std::function<void()>& beforeRename) {
+IoStatus writeFileAtomically(const QString& linkOrPath, const QByteArray& data,
+                             const std::function<void()>& beforeRename, int newFileMode) {
+    QString path = linkOrPath;
+    if (const QFileInfo link(linkOrPath); link.isSymLink() && link.exists())
+        path = link.canonicalFilePath();
     const QString temp = atomicTempPath(path);
     const QByteArray tempName = QFile::encodeName(temp);
-    const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(tempName.constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, newFileMode);
     if (fd < 0)
         return IoStatus::failure(IoStatus::Code::OpenFailed,
                                  temp + QStringLiteral(": ") + errnoText());

@@ -143,9 +143,7 @@ bool readTag(const QString& html, qsizetype& i) {
                                         u"/h2"_s, u"/h3"_s, u"/h4"_s,  u"/h5"_s, u"/h6"_s};
     static const QStringList kHidden = {u"head"_s, u"script"_s, u"style"_s};
     const qsizetype n = html.size();
-    qsizetype close = html.indexOf(u'>', i);
-    // A tag that never closes runs to the end of the text.
-    if (close < 0) close = n;
+    const qsizetype close = html.indexOf(u'>', i);
     QStringView inner = QStringView(html).sliced(i + 1, close - i - 1).trimmed();
     const bool closing = inner.startsWith(u'/');
     if (closing) inner = inner.sliced(1);
@@ -173,7 +171,9 @@ QString htmlToPlain(const QString& html) {
     qsizetype i = 0;
     while (i < n) {
         const QChar c = html[i];
-        if (c == u'<') {
+        // A "<" that no ">" follows is text ("a < b"), never the start of
+        // a tag that would swallow the rest.
+        if (c == u'<' && html.indexOf(u'>', i) > i) {
             if (readTag(html, i)) out += u'\n';
             continue;
         }

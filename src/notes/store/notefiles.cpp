@@ -62,7 +62,8 @@ QStringList ReadNoteLines(const QString& file, bool* ok) {
 
 IoStatus WriteNoteLines(const QString& file, const QStringList& lines) {
     QDir().mkpath(QFileInfo(file).absolutePath());
-    return writeFileAtomically(file, encodeUtf8WithBom(JoinNoteLines(lines)));
+    return writeFileAtomically(file, encodeUtf8WithBom(JoinNoteLines(lines)), {},
+                               kPrivateFileMode);
 }
 
 CreateResult CreateNoteFileExclusive(const QString& file, const QString& text) {

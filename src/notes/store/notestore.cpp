@@ -289,6 +289,13 @@ NoteStore::Renamed NoteStore::RenameNote(const QString& file, const QString& new
     }
     if (!isNoteFile(file)) return r;
     r.file = QFileInfo(file).absolutePath() + u'/' + r.title + QStringLiteral(".txt");
+    // Titles are told apart ignoring case: another note of this title in
+    // any case would make lookups pick one of the two.
+    if (const std::optional<QString> other = ResolveNoteFile(r.title);
+        other && QFileInfo(*other).canonicalFilePath() != QFileInfo(file).canonicalFilePath()) {
+        r.outcome = RenameOutcome::Exists;
+        return r;
+    }
     savePending();
     // Names differing only in case are different files here: a case-only
     // rename must not replace another note.

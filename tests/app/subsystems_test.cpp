@@ -1,0 +1,143 @@
+// The launcher window with its subsystems attached, as the program builds
+// them: notes from the input box and in the list, expansion reading notes,
+// the clipboard history captured from the real clipboard (offscreen) and
+// its rows, and text typed into the window in front through the recording
+// key sender.
+
+#include "app/desktopservices.h"
+#include "app/launcherwindow.h"
+#include "app/subsystems.h"
+#include "commands/engine.h"
+#include "core/corestate.h"
+#include "core/list/listitems.h"
+#include "pane/list/resultlist.h"
+#include "pane/resultpane.h"
+#include "testsupport.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+
+using namespace lorvanta;
+using lorvanta::test::readFile;
+using lorvanta::test::s;
+using lorvanta::test::waitUntil;
+
+namespace {
+
+struct SubsystemsTest : ::testing::Test {
+    test::TempDataFolder dir;
+    DataFolder folder = DataFolder::at(dir.path());
+    CoreState core{folder, dir.fake.platform()};
+    DesktopExpansionServices expansion;
+    ManualScheduler scheduler;
+    SystemClock clock;
+    SequenceRandom random{{0}};
+    std::unique_ptr<Subsystems> subsystems;
+    std::unique_ptr<LauncherWindow> window;
+
+    void SetUp() override {
+        core.file.ReadSettings(false);
+        core.setup.hide = false;
+        subsystems =
+            std::make_unique<Subsystems>(core, folder, dir.fake.platform(), scheduler, clock);
+        ListSources sources;
+        subsystems->fillSources(sources);
+        window = std::make_unique<LauncherWindow>(core, folder, dir.fake.platform(), expansion,
+                                                  *subsystems, scheduler, clock, random, sources);
+        expansion.bind(*window, window->previousWindow(), dir.fake.platform().sound);
+        subsystems->attach(*window, expansion, false);
+        window->show();
+    }
+    void TearDown() override { subsystems->stop(); }
+
+    void keyword(const char* name, const char* command) {
+        auto w = std::make_unique<TExeWord>();
+        w->keywords = s(name);
+        w->command = s(command);
+        core.store.append(std::move(w));
+        core.store.rebuildTagList();
+    }
+    void run(const QString& text) { window->engine().execution.DoExecute(text); }
+    // The rows the list shows for `text`.
+    QStringList rowsFor(const char* text) {
+        window->input().setText(s(text));
+        window->showListForInput();
+        QStringList rows;
+        for (const ListRow& row : window->engine().list.rows().rows())
+            rows << row.text;
+        return rows;
+    }
+    int rowOf(const QString& text) {
+        const RowList& rows = window->engine().list.rows();
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows.at(i).text == text) return i;
+        return -1;
+    }
+};
+
+} // namespace
+
+TEST_F(SubsystemsTest, NotesAreWrittenFromTheInputListedAndReadByExpansion) {
+    run(s("-n buy milk"));
+    EXPECT_TRUE(readFile(dir.file(s("notes.txt"))).contains("buy milk"));
+    run(s("-an groceries: eggs"));
+    EXPECT_TRUE(readFile(dir.file(s("notes/groceries.txt"))).contains("eggs"));
+
+    // Expansion reads a note by its name.
+    EXPECT_EQ(window->engine().expander.InjectNotes(s("list: $N groceries$")).trimmed(),
+              s("list: eggs"));
+
+    keyword("nl", "$NOTELIST$");
+    EXPECT_GE(rowsFor("nl").indexOf(s("groceries")), 0) << rowsFor("nl").join(u" | ").toStdString();
+
+    // Enter on a note opens it in the text editor, until the notes window comes.
+    dir.fake.applications = {{s("ed.desktop"), s("Editor"), QString(), true}};
+    const int row = rowOf(s("groceries"));
+    ASSERT_GE(row, 0);
+    window->pane().list().setCurrentRow(row);
+    Q_EMIT window->pane().list().activated(row);
+    EXPECT_TRUE(dir.fake.calls().join(u'\n').contains(s("openWith ed.desktop")))
+        << dir.fake.calls().join(u'\n').toStdString();
+}
+
+TEST_F(SubsystemsTest, CopiedTextBecomesAClipThatRowsRunAndDelete) {
+    keyword("cb", "$CLIPBOARD$");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(s("first copy"));
+    ASSERT_TRUE(waitUntil([&] { return rowsFor("cb").contains(s("first copy")); }, 5000));
+    clipboard->setText(s("second copy"));
+    ASSERT_TRUE(waitUntil([&] { return rowsFor("cb").contains(s("second copy")); }, 5000));
+    QStringList rows = rowsFor("cb");
+    EXPECT_LT(rows.indexOf(s("second copy")), rows.indexOf(s("first copy"))) << "newest first";
+
+    // Enter on the older clip puts it on the clipboard as the newest clip.
+    int row = rowOf(s("first copy"));
+    window->pane().list().setCurrentRow(row);
+    Q_EMIT window->pane().list().activated(row);
+    EXPECT_EQ(clipboard->text(), s("first copy"));
+    rows = rowsFor("cb");
+    EXPECT_LT(rows.indexOf(s("first copy")), rows.indexOf(s("second copy")));
+
+    // Delete removes that clip and no other.
+    row = rowOf(s("second copy"));
+    Q_EMIT window->pane().list().deleteRow(row);
+    rows = rowsFor("cb");
+    EXPECT_FALSE(rows.contains(s("second copy")));
+    EXPECT_TRUE(rows.contains(s("first copy")));
+}
+
+TEST_F(SubsystemsTest, TypingRowsSendTheirTextToTheWindowInFront) {
+    keyword("say", "$SENDTEXT$");
+    run(s("say h\u00e9"));
+    scheduler.advance(5000);
+    const QStringList typed = dir.fake.calls().filter(s("keyChar"));
+    EXPECT_EQ(typed, (QStringList{s("keyChar h"), s("keyChar \u00e9")}))
+        << dir.fake.calls().join(u'\n').toStdString();
+
+    // Without synthetic input the row says so instead of pretending.
+    dir.fake.keysAvailable = false;
+    run(s("say h\u00e9"));
+    scheduler.advance(5000);
+    EXPECT_EQ(window->lastToast(), s("Typing into other windows is not available on this desktop"));
+}
