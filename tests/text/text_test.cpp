@@ -196,6 +196,7 @@ TEST(HtmlToText, LinesAndEntities) {
     EXPECT_EQ(HtmlToText(u"<style>p{}</style><p>One &amp; <b>two</b></p>\n<p>x&lt;y</p>"
                          "<br><br><br><br>end"_s),
               u"One & two\r\nx<y\r\n\r\nend"_s);
+    EXPECT_EQ(HtmlToText(u"a&nbsp;b < c"_s), u"a b < c"_s) << "a lone < is text";
 }
 
 TEST(PasteText, TimingTokens) {
@@ -283,6 +284,8 @@ TEST(PasteText, RichFiles) {
     writeFile(f.dir.file(u"empty.rtf"_s), "");
     EXPECT_FALSE(loadRichFile(f.dir.file(u"empty.rtf"_s)));
     EXPECT_FALSE(loadRichFile(f.dir.file(u"missing.htm"_s)));
+    writeFile(f.dir.file(u"bare.htm"_s), "<html><body> </body></html>");
+    EXPECT_FALSE(loadRichFile(f.dir.file(u"bare.htm"_s))) << "an empty body pastes nothing";
     writeFile(f.dir.file(u"c.txt"_s), "x");
     EXPECT_FALSE(loadRichFile(f.dir.file(u"c.txt"_s)));
 }

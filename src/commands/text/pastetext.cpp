@@ -74,6 +74,7 @@ std::optional<RichContent> loadRichFile(const QString& path) {
     if (bodyEnd >= 0 && close > bodyEnd) html = html.mid(bodyEnd + 1, close - bodyEnd - 1);
     rich.html = html;
     rich.plain = HtmlToText(html);
+    if (rich.html.trimmed().isEmpty()) return std::nullopt; // nothing to paste
     return rich;
 }
 

@@ -145,6 +145,8 @@ QString HtmlToText(const QString& html) {
     // The project's HTML reader does the tag and entity work without
     // backtracking patterns; here only the line ends take the CR LF form.
     QString text = htmlToPlain(html);
+    // A non-breaking space is a blank in text that is typed or pasted.
+    text.replace(QChar(0x00A0), u' ');
     static const QRegularExpression blankRuns(u"\n{3,}"_s);
     text.replace(blankRuns, u"\n\n"_s);
     text.replace(u"\n"_s, u"\r\n"_s);
