@@ -10,15 +10,17 @@
 #include "commands/engine.h"
 #include "commands/text/textcommands.h"
 #include "commands/text/textrules.h"
+#include "commands/windows/windowcommands.h"
 #include "core/history/pinning.h"
 #include "core/list/listitems.h"
-#include "pane/resultpane.h"
 #include "notes/notecommands.h"
 #include "pane/list/itemmenu.h"
+#include "pane/resultpane.h"
 
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QMenu>
 
 namespace lorvanta {
@@ -62,6 +64,8 @@ void LauncherWindow::showOwnItemMenu(const TListObject* item, QPoint at) {
         menu = noteMenu(*note);
     else if (const auto* clip = dynamic_cast<const TMyClipItem*>(item); clip && extensions_.clips)
         menu = clipMenu(*clip);
+    else if (const auto* w = dynamic_cast<const TMyWindowItem*>(item); w && extensions_.windows)
+        menu = windowMenu(*w);
     if (menu) {
         menu->exec(at);
         return;
@@ -156,6 +160,46 @@ std::unique_ptr<QMenu> LauncherWindow::clipMenu(const TMyClipItem& item) {
         QGuiApplication::clipboard()->setText(r.text);
     };
     return buildClipMenu(this, clipRegexItems(core_.store), a);
+}
+
+// A window row's menu ("$APPS$"): switch to, close, kill, inform, place.
+std::unique_ptr<QMenu> LauncherWindow::windowMenu(const TMyWindowItem& item) {
+    auto menu = std::make_unique<QMenu>(this);
+    auto window = std::make_shared<TMyWindowItem>(item);
+    for (const windows::AppMenuEntry& entry : windows::appPopupMenu()) {
+        if (entry.caption.isEmpty()) {
+            menu->addSeparator();
+            continue;
+        }
+        connect(menu->addAction(entry.caption), &QAction::triggered, this,
+                [this, window, action = int(entry.action)] { runWindowAction(action, *window); });
+    }
+    return menu;
+}
+
+void LauncherWindow::runWindowAction(int action, const TMyWindowItem& item) {
+    using windows::AppAction;
+    if (!extensions_.windows) return notAvailable(QStringLiteral("The window list is"));
+    if (AppAction(action) == AppAction::Resize) {
+        bool ok = false;
+        const QString size = QInputDialog::getText(this, windows::resizeDialogCaption(),
+                                                   windows::resizeDialogPrompt(), QLineEdit::Normal,
+                                                   windows::resizeDialogDefault(), &ok);
+        if (ok) extensions_.windows->arrange(item.hand, size, {});
+        return;
+    }
+    windows::runAppAction(AppAction(action), item, *extensions_.windows, *this,
+                          *extensions_.scheduler, [this] { resetSearch(); });
+}
+
+// Delete on a window row closes the window; with Shift it ends its process.
+bool LauncherWindow::windowRowAction(int row, bool kill) {
+    const RowList& rows = engine_.list.rows();
+    if (!extensions_.windows || row < 0 || row >= rows.size()) return false;
+    const auto* w = dynamic_cast<const TMyWindowItem*>(rows.at(row).object.get());
+    if (!w) return false;
+    runWindowAction(int(kill ? windows::AppAction::Kill : windows::AppAction::Close), *w);
+    return true;
 }
 
 bool LauncherWindow::deleteClipRow(int row) {

@@ -159,6 +159,7 @@ void LauncherWindow::connectPane() {
         edit_->setFocus();
     });
     connect(&pane_->list(), &ResultList::deleteRow, this, [this](int row) {
+        if (windowRowAction(row, false)) return;
         if (DeleteListRow(core_.pinned, core_.history, core_.setup, engine_.list.rows(), row) ||
             deleteClipRow(row))
             controller_->ProcessInput(3);

@@ -166,6 +166,9 @@ public:
     bool addNoteFromInput(const QString& text) override;
     bool openNotes(const QString& text) override;
 
+    // Empties the input and the search.
+    void resetSearch() { controller_->ResetCurrentSearch(true); }
+
     // The subsystems around the window: notes, the clipboard history, the
     // text sender; their rows' menus and the minus commands reach them.
     void attach(const Extensions& extensions) { extensions_ = extensions; }
@@ -240,6 +243,9 @@ private:
     std::unique_ptr<class QMenu> clipMenu(const TMyClipItem& item);
     // Delete on a clip row removes that clip from the history.
     bool deleteClipRow(int row);
+    std::unique_ptr<class QMenu> windowMenu(const TMyWindowItem& item);
+    void runWindowAction(int action, const TMyWindowItem& item);
+    bool windowRowAction(int row, bool kill);
     // Shows the hint of the input at once ("Show Hint").
     void showHintNow();
     void followScreen(class QScreen* screen);

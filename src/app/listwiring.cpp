@@ -113,7 +113,7 @@ void LauncherWindow::listCommand(int command, int row) {
         notAvailable(QStringLiteral("The settings dialog is"));
         break;
     case C::KillProcess:
-        notAvailable(QStringLiteral("The window list is"));
+        if (!windowRowAction(row, true)) notAvailable(QStringLiteral("The window list is"));
         break;
     case C::CopyPath:
     case C::CopyPathOnly:

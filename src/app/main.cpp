@@ -84,6 +84,7 @@ public:
         window_->engine().timers.start();
         shell_ = std::make_unique<LauncherShell>(core_, folder_, os_.platform(), *window_,
                                                  scheduler_, clock_);
+        subsystems_.setShell(*shell_);
         if (start_.safeMode) window_->setNewWord(QStringLiteral(" Started in safemode"));
         const bool silent = start_.silent && s.hide;
         shell_->start(silent, start_.safeMode);

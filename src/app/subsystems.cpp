@@ -1,14 +1,17 @@
 #include "subsystems.h"
 
 #include "app/desktopservices.h"
+#include "app/launchershell.h"
 #include "app/launcherwindow.h"
 #include "clipboard/clipboardhistory.h"
 #include "clipboard/clipcommands.h"
 #include "clipboard/clipmenu.h"
 #include "clipboard/clipwatcher.h"
 #include "commands/engine.h"
+#include "commands/system/systemcommands.h"
 #include "commands/text/textclipboard.h"
 #include "commands/text/textcommands.h"
+#include "commands/windows/windowcommands.h"
 #include "core/corestate.h"
 #include "core/list/sources.h"
 #include "notes/notecommands.h"
@@ -18,6 +21,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <unistd.h>
 
 namespace lorvanta {
 
@@ -49,7 +53,9 @@ struct Subsystems::Parts {
         : core(core), platform(platform),
           notes(core.setup, folder.path(), platform.shell, clock, noteHooks()),
           viewer(notes, platform.shell), text(platform.keySender, scheduler, textClipboard),
-          clips(core.setup, clock, folder.file(QStringLiteral("c.dat"))), clock(clock) {}
+          clips(core.setup, clock, folder.file(QStringLiteral("c.dat"))), clock(clock),
+          scheduler(scheduler), windowOps(platform.windows, platform.focus, ::getpid()),
+          appList(windowOps) {}
 
     NoteStore::Hooks noteHooks() {
         NoteStore::Hooks hooks;
@@ -74,6 +80,9 @@ struct Subsystems::Parts {
     QtSystemClipboard systemClipboard;
     DialogFileChooser files;
     std::unique_ptr<ClipboardWatcher> watcher;
+    Scheduler& scheduler;
+    windows::WindowOperations windowOps;
+    windows::ApplicationWindowList appList;
 };
 
 Subsystems::Subsystems(CoreState& core, const DataFolder& folder, platform::Platform& platform,
@@ -81,6 +90,8 @@ Subsystems::Subsystems(CoreState& core, const DataFolder& folder, platform::Plat
     : parts_(std::make_unique<Parts>(core, folder, platform, scheduler, clock)) {
     extensions_.text = &parts_->text;
     extensions_.clips = &parts_->clips;
+    extensions_.windows = &parts_->windowOps;
+    extensions_.scheduler = &parts_->scheduler;
     // The settings backup copies the default note beside it.
     core.file.setNotesBackupSource(&parts_->notes);
 }
@@ -90,6 +101,7 @@ Subsystems::~Subsystems() = default;
 void Subsystems::fillSources(ListSources& sources) {
     sources.notes = &parts_->notes;
     sources.clips = &parts_->clips;
+    sources.windows = &parts_->appList;
 }
 
 void Subsystems::attach(LauncherWindow& window, DesktopExpansionServices& expansion,
@@ -102,8 +114,8 @@ void Subsystems::attach(LauncherWindow& window, DesktopExpansionServices& expans
     extensions_.notes = p.noteCommands.get();
     p.noteCommands->setTextQuestion([&window](const QString& caption, const QString& prompt) {
         bool ok = false;
-        const QString text = QInputDialog::getText(&window, caption, prompt, QLineEdit::Normal,
-                                                   QString(), &ok);
+        const QString text =
+            QInputDialog::getText(&window, caption, prompt, QLineEdit::Normal, QString(), &ok);
         return ok ? std::optional<QString>(text) : std::nullopt;
     });
     p.notesForClips.attach(*p.noteCommands);
@@ -127,6 +139,28 @@ void Subsystems::attach(LauncherWindow& window, DesktopExpansionServices& expans
     clip.files = &p.files;
     clip.grabSelection = [&expansion] { expansion.grabSelection(false, false); };
     registerClipboardCommands(engine.dispatcher, clip);
+
+    SystemCommandServices system;
+    system.updateStateLetters = [&window] { window.updateStateLetters(); };
+    system.reapplyDesign = [&window] { window.applyDesign(); };
+    system.restartWinKeyHook = [this] {
+        if (shell_) shell_->winKeyHook().StartWinKeyHook(true);
+    };
+    system.setIncognitoMode = [this](bool state, bool toast) {
+        if (shell_) shell_->incognito().setIncognitoMode(state, toast);
+    };
+    system.resetSearch = [&window] { window.resetSearch(); };
+    system.moveLauncher = [&window](QPoint topLeft) { window.move(topLeft); };
+    registerSystemCommands(engine.dispatcher, p.core.setup, &p.core.file, p.platform, window,
+                           system);
+
+    windows::LauncherWindows launcher;
+    launcher.previousWindow = [&window, this] {
+        const platform::WindowHandle previous = window.previousWindow().handle();
+        return previous && parts_->platform.windows.exists(previous) ? previous : 0;
+    };
+    launcher.ownWindow = [&window] { return platform::WindowHandle(window.winId()); };
+    registerWindowCommands(engine.dispatcher, p.windowOps, window, launcher);
     window.attach(extensions_);
     expansion.attach(extensions_);
 }
@@ -157,6 +191,14 @@ bool Subsystems::openNote(const TMyNoteItem& note) {
     if (!parts_->noteCommands) return false;
     parts_->noteCommands->openNoteRow(note);
     return true;
+}
+
+bool Subsystems::activateWindow(const TMyWindowItem& window) {
+    return parts_->windowOps.activate(window.hand);
+}
+
+bool Subsystems::bringRunningInstanceToFront(const QString& program) {
+    return parts_->windowOps.findRunningProgram(program, true);
 }
 
 bool Subsystems::sendText(const QString& text, int kind, const QString& richFile) {

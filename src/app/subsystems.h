@@ -25,11 +25,15 @@ class DataFolder;
 class Scheduler;
 class Clock;
 class LauncherWindow;
+class LauncherShell;
 class DesktopExpansionServices;
 class NoteStore;
 class NoteCommands;
 class TextSender;
 class ClipboardHistory;
+namespace windows {
+class WindowOperations;
+}
 
 // What the window's menus and minus commands reach of the subsystems; each
 // may be missing (window tests).
@@ -37,6 +41,8 @@ struct Extensions {
     NoteCommands* notes = nullptr;
     TextSender* text = nullptr;
     ClipboardHistory* clips = nullptr;
+    windows::WindowOperations* windows = nullptr;
+    Scheduler* scheduler = nullptr; // for the window rows' delayed refresh
 };
 
 class Subsystems final : public ExecutionServices {
@@ -50,6 +56,8 @@ public:
     // Registers the command rows and hands the window and expansion what
     // they reach.
     void attach(LauncherWindow& window, DesktopExpansionServices& expansion, bool safeMode);
+    // The shell, once it exists: incognito mode and the Super-key hook.
+    void setShell(LauncherShell& shell) { shell_ = &shell; }
     // Exit: the clip store's last save is written and waited for.
     void stop();
     const Extensions& extensions() const { return extensions_; }
@@ -58,12 +66,15 @@ public:
     bool useClip(const TMyClipItem& clip) override;
     bool openNote(const TMyNoteItem& note) override;
     bool sendText(const QString& text, int kind, const QString& richFile) override;
+    bool activateWindow(const TMyWindowItem& window) override;
+    bool bringRunningInstanceToFront(const QString& program) override;
 
 private:
     struct Parts;
     std::unique_ptr<Parts> parts_;
     Extensions extensions_;
     LauncherWindow* window_ = nullptr;
+    LauncherShell* shell_ = nullptr;
 };
 
 } // namespace lorvanta

@@ -5,11 +5,16 @@
 #include "hotkeys.h"
 #include "keysender.h"
 #include "launcher.h"
+#include "mediaplayers.h"
+#include "mixer.h"
+#include "opticaldrive.h"
+#include "pointer.h"
 #include "processcontrol.h"
 #include "shell.h"
 #include "sound.h"
 #include "system.h"
 #include "windowfocus.h"
+#include "windows.h"
 
 namespace lorvanta::platform {
 
@@ -28,6 +33,11 @@ struct Platform {
     KeyWatch& keys;
     Sound& sound;
     KeySender& keySender;
+    Mixer& mixer;
+    MediaPlayers& media;
+    Pointer& pointer;
+    OpticalDrive& drive;
+    Windows& windows;
 };
 
 } // namespace lorvanta::platform

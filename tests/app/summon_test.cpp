@@ -44,7 +44,12 @@ struct Summon : ::testing::Test {
                                 os.platform().hotkeys,
                                 os.platform().keys,
                                 dir.fake.platform().sound,
-                                os.platform().keySender};
+                                os.platform().keySender,
+                                dir.fake.platform().mixer,
+                                dir.fake.platform().media,
+                                os.platform().pointer,
+                                dir.fake.platform().drive,
+                                os.platform().windows};
     CoreState core{folder, platform};
     RecordingExpansionServices expansion;
     ExecutionServices services;

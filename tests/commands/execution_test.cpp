@@ -45,10 +45,12 @@ struct TimedLauncher final : platform::Launcher {
 struct TimedEngine {
     explicit TimedEngine(EngineFixture& f)
         : launcher(f.scheduler),
-          fake(f.dir.fake.platform()), platform{fake.environment, fake.dialogs,  fake.shell,
-                                                fake.process,     launcher,      fake.system,
-                                                fake.focus,       fake.hotkeys,  fake.keys,
-                                                fake.sound,       fake.keySender},
+          fake(f.dir.fake.platform()), platform{fake.environment, fake.dialogs,   fake.shell,
+                                                fake.process,     launcher,       fake.system,
+                                                fake.focus,       fake.hotkeys,   fake.keys,
+                                                fake.sound,       fake.keySender, fake.mixer,
+                                                fake.media,       fake.pointer,   fake.drive,
+                                                fake.windows},
           engine(f.core, f.folder, platform, f.host, f.expansion, f.services, f.scheduler, f.clock,
                  f.random) {}
     TimedLauncher launcher;

@@ -1,14 +1,15 @@
 // A small X client for the window tests: it maps a top-level window and
 // reports its id, then lives until it is killed (two minutes at most).
 //
-//   window_probe FILE [--no-pid] [--splash]
+//   window_probe FILE [--no-pid] [--splash] [--class NAME]
 //
 // Every window publishes an icon of two pictures: 16 x 16 opaque red and
 // 32 x 32 opaque blue.
 //
 // FILE receives "pid <pid>" and "normal <id>" (with --splash also
 // "splash <id>") once the windows are mapped. --no-pid leaves out _NET_WM_PID, so that only the
-// server knows the process; --splash maps a splash screen before the window.
+// server knows the process; --splash maps a splash screen before the window;
+// --class names the window class (and title) instead of "Probe".
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,8 @@ void setText(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_
                         text.data());
 }
 
+std::string windowClass = "Probe";
+
 xcb_window_t makeWindow(xcb_connection_t* c, const xcb_screen_t* screen, bool withPid,
                         const char* type) {
     const xcb_window_t w = xcb_generate_id(c);
@@ -41,8 +44,10 @@ xcb_window_t makeWindow(xcb_connection_t* c, const xcb_screen_t* screen, bool wi
     xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 10, 10, 320, 200, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
-    setText(c, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, "window probe");
-    setText(c, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, std::string("probe\0Probe\0", 12));
+    setText(c, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
+            windowClass == "Probe" ? "window probe" : "window " + windowClass);
+    setText(c, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING,
+            std::string("probe") + '\0' + windowClass + '\0');
     char host[256] = {};
     gethostname(host, sizeof(host) - 1);
     setText(c, w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, host);
@@ -74,6 +79,7 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         withPid = withPid && std::strcmp(argv[i], "--no-pid") != 0;
         splash = splash || std::strcmp(argv[i], "--splash") == 0;
+        if (std::strcmp(argv[i], "--class") == 0 && i + 1 < argc) windowClass = argv[++i];
     }
     alarm(120);
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);

@@ -256,12 +256,98 @@ private:
     FakePlatform& f_;
 };
 
+// Records "volume 0.35", "mute 1", "media Next", "pointerMove 10,20",
+// "click Left", "driveOpen" and answers from the fake's fields.
+class FakeMixer final : public Mixer {
+public:
+    explicit FakeMixer(FakePlatform& f) : f_(f) {}
+    std::optional<double> volume() override { return f_.volume; }
+    bool setVolume(double level) override {
+        if (!f_.volume) return false;
+        f_.volume = level;
+        f_.record(QStringLiteral("volume %1").arg(level));
+        return true;
+    }
+    std::optional<bool> muted() override {
+        return f_.volume ? std::optional<bool>(f_.muted) : std::nullopt;
+    }
+    bool setMuted(bool muted) override {
+        if (!f_.volume) return false;
+        f_.muted = muted;
+        f_.record(QStringLiteral("mute %1").arg(int(muted)));
+        return true;
+    }
+
+private:
+    FakePlatform& f_;
+};
+
+class FakeMediaPlayers final : public MediaPlayers {
+public:
+    explicit FakeMediaPlayers(FakePlatform& f) : f_(f) {}
+    bool control(MediaAction action) override {
+        if (f_.mediaPlayer.isEmpty()) return false;
+        static const char* const names[] = {"PlayPause", "Stop", "Next", "Previous", "Raise"};
+        f_.record(QStringLiteral("media ") + QLatin1String(names[int(action)]));
+        return true;
+    }
+    QString activePlayer() override { return f_.mediaPlayer; }
+
+private:
+    FakePlatform& f_;
+};
+
+class FakePointer final : public Pointer {
+public:
+    explicit FakePointer(FakePlatform& f) : f_(f) {}
+    std::optional<QPoint> position() override {
+        return f_.pointerOverride ? f_.pointerOverride->position() : f_.pointerPosition;
+    }
+    bool moveTo(QPoint p) override {
+        if (f_.pointerOverride) return f_.pointerOverride->moveTo(p);
+        if (!f_.pointerPosition) return false;
+        f_.pointerPosition = p;
+        f_.record(QStringLiteral("pointerMove %1,%2").arg(p.x()).arg(p.y()));
+        return true;
+    }
+    bool click(MouseButton button) override {
+        if (f_.pointerOverride) return f_.pointerOverride->click(button);
+        if (!f_.pointerPosition) return false;
+        f_.record(button == MouseButton::Left ? QStringLiteral("click Left")
+                                              : QStringLiteral("click Right"));
+        return true;
+    }
+    std::optional<ScreenColour> pixel(QPoint p) override {
+        if (f_.pointerOverride) return f_.pointerOverride->pixel(p);
+        if (!f_.pointerPosition) return std::nullopt;
+        f_.record(QStringLiteral("pixel %1,%2").arg(p.x()).arg(p.y()));
+        return f_.screenColour;
+    }
+
+private:
+    FakePlatform& f_;
+};
+
+class FakeOpticalDrive final : public OpticalDrive {
+public:
+    explicit FakeOpticalDrive(FakePlatform& f) : f_(f) {}
+    Result open() override { return door("driveOpen"); }
+    Result close() override { return door("driveClose"); }
+
+private:
+    Result door(const char* what) {
+        if (f_.driveResult == Result::Done) f_.record(QLatin1String(what));
+        return f_.driveResult;
+    }
+    FakePlatform& f_;
+};
+
 } // namespace
 
 struct FakePlatform::Impl {
     explicit Impl(FakePlatform& f)
         : environment(f), dialogs(f), shell(f), process(f), launcher(f), system(f), focus(f),
-          hotkeys(f), keys(f), sound(f), keySender(f) {}
+          hotkeys(f), keys(f), sound(f), keySender(f), mixer(f), media(f), pointer(f), drive(f) {}
     FakeEnvironment environment;
     FakeDialogs dialogs;
     FakeShell shell;
@@ -273,21 +359,26 @@ struct FakePlatform::Impl {
     FakeKeyWatch keys;
     FakeSound sound;
     FakeKeySender keySender;
+    FakeMixer mixer;
+    FakeMediaPlayers media;
+    FakePointer pointer;
+    FakeOpticalDrive drive;
 };
 
 FakePlatform::FakePlatform()
     : impl_(std::make_unique<Impl>(*this)),
-      platform_(std::make_unique<Platform>(
-          Platform{impl_->environment, impl_->dialogs, impl_->shell, impl_->process,
-                   impl_->launcher, impl_->system, impl_->focus, impl_->hotkeys, impl_->keys,
-                   impl_->sound, impl_->keySender})) {}
+      platform_(std::make_unique<Platform>(Platform{
+          impl_->environment, impl_->dialogs, impl_->shell, impl_->process, impl_->launcher,
+          impl_->system, impl_->focus, impl_->hotkeys, impl_->keys, impl_->sound, impl_->keySender,
+          impl_->mixer, impl_->media, impl_->pointer, impl_->drive, windowTable})) {}
 
 FakePlatform::~FakePlatform() = default;
 
 Platform FakePlatform::platformWith(Environment& environment) {
-    return Platform{environment,     impl_->dialogs, impl_->shell,    impl_->process,
-                    impl_->launcher, impl_->system,  impl_->focus,    impl_->hotkeys,
-                    impl_->keys,     impl_->sound,   impl_->keySender};
+    return Platform{environment,     impl_->dialogs, impl_->shell,     impl_->process,
+                    impl_->launcher, impl_->system,  impl_->focus,     impl_->hotkeys,
+                    impl_->keys,     impl_->sound,   impl_->keySender, impl_->mixer,
+                    impl_->media,    impl_->pointer, impl_->drive,     windowTable};
 }
 
 void FakePlatform::pressHotkey(int id, quint32 timestamp) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakewindows.h"
 #include "platform/platform.h"
 
 #include <QHash>
@@ -70,6 +71,21 @@ public:
     // Synthetic keys: whether they can be sent, and keysyms that cannot.
     bool keysAvailable = true;
     QList<quint32> unsendableKeys;
+
+    // The devices: the master volume (nothing: no sound server), the media
+    // player that answers (empty: none), the pointer (nothing: no display)
+    // and the colour of every point, and what the optical drive answers.
+    std::optional<double> volume = 0.5;
+    bool muted = false;
+    QString mediaPlayer = QStringLiteral("org.mpris.MediaPlayer2.fake");
+    std::optional<QPoint> pointerPosition = QPoint(0, 0);
+    ScreenColour screenColour;
+    // When set, pointer calls go to this one (tests on a real X server).
+    Pointer* pointerOverride = nullptr;
+    OpticalDrive::Result driveResult = OpticalDrive::Result::Done;
+
+    // The desktop's windows, monitors and processes.
+    FakeWindows windowTable;
 
     // What the fake environment reports.
     QString programFolder; // with trailing "/"

@@ -4,12 +4,17 @@
 #include "linuxlauncher.h"
 #include "linuxshell.h"
 #include "linuxsystem.h"
+#include "mpris.h"
+#include "opticaldrive.h"
 #include "portalhotkeys.h"
+#include "pulsemixer.h"
 #include "qtsound.h"
 #include "x11desktop.h"
 #include "x11hotkeys.h"
 #include "x11keywatch.h"
+#include "x11windows.h"
 #include "xtestkeysender.h"
+#include "xtestpointer.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -98,6 +103,11 @@ struct LinuxPlatform::Impl {
     X11KeyWatch keys;
     QtSound sound{environment.programFolder() + QStringLiteral("sounds/alarm.wav")};
     XTestKeySender keySender;
+    PulseMixer mixer;
+    MprisPlayers media;
+    XTestPointer pointer;
+    LinuxOpticalDrive drive;
+    X11Windows windows;
 };
 
 LinuxPlatform::LinuxPlatform()
@@ -105,7 +115,8 @@ LinuxPlatform::LinuxPlatform()
       platform_(std::make_unique<Platform>(
           Platform{impl_->environment, impl_->dialogs, impl_->shell, impl_->process,
                    impl_->launcher, impl_->system, impl_->focus, impl_->hotkeys(), impl_->keys,
-                   impl_->sound, impl_->keySender})) {}
+                   impl_->sound, impl_->keySender, impl_->mixer, impl_->media, impl_->pointer,
+                   impl_->drive, impl_->windows})) {}
 
 LinuxPlatform::~LinuxPlatform() = default;
 

@@ -1,8 +1,10 @@
 #include "x11desktop.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
+#include <utility>
 #include <xcb/res.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
@@ -236,6 +238,194 @@ WindowIconPixels X11Desktop::icon(WindowId window, int pixels) {
     if (!property || property->format != 32 || property->bytes_after > 0) return {};
     return chooseWindowIcon(static_cast<const quint32*>(xcb_get_property_value(property.get())),
                             xcb_get_property_value_length(property.get()) / 4, pixels);
+}
+
+} // namespace lorvanta::platform
+
+namespace lorvanta::platform {
+
+namespace {
+
+// The requests of one window in a batch, sent before any reply is read.
+struct FactCookies {
+    WindowId window = 0;
+    xcb_get_property_cookie_t name, legacyName, wmClass, pid, machine, state, type, transient,
+        extents, desktop;
+    xcb_get_geometry_cookie_t geometry;
+    xcb_translate_coordinates_cookie_t origin;
+    xcb_get_window_attributes_cookie_t attributes;
+};
+
+using PropertyReply = Reply<xcb_get_property_reply_t>;
+
+PropertyReply propertyReply(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
+    xcb_generic_error_t* error = nullptr;
+    auto r = reply(xcb_get_property_reply(c, cookie, &error));
+    std::free(error); // the window vanished: it simply has no such property
+    return r;
+}
+
+QByteArray propertyBytes(const PropertyReply& r) {
+    if (!r || r->type == XCB_ATOM_NONE) return {};
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(r.get())),
+                      xcb_get_property_value_length(r.get()));
+}
+
+QList<uint32_t> propertyLongs(const PropertyReply& r) {
+    if (!r || r->format != 32) return {};
+    const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
+    return QList<uint32_t>(data, data + xcb_get_property_value_length(r.get()) / 4);
+}
+
+} // namespace
+
+QList<WindowFacts> X11Desktop::describe(const QList<WindowId>& windows) {
+    if (!connected()) return {};
+    impl_->drain();
+    xcb_connection_t* c = impl_->connection;
+    xcb_ewmh_connection_t& e = impl_->ewmh;
+    const auto property = [c](WindowId w, xcb_atom_t atom, xcb_atom_t type, uint32_t longs) {
+        return xcb_get_property(c, 0, w, atom, type, 0, longs);
+    };
+    QList<FactCookies> cookies;
+    cookies.reserve(windows.size());
+    for (WindowId w : windows) {
+        FactCookies k;
+        k.window = w;
+        k.name = property(w, e._NET_WM_NAME, e.UTF8_STRING, 1024);
+        k.legacyName = property(w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 1024);
+        k.wmClass = property(w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 256);
+        k.pid = property(w, e._NET_WM_PID, XCB_ATOM_CARDINAL, 1);
+        k.machine = property(w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 64);
+        k.state = property(w, e._NET_WM_STATE, XCB_ATOM_ATOM, 32);
+        k.type = property(w, e._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 32);
+        k.transient = property(w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
+        k.extents = property(w, e._NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 4);
+        k.desktop = property(w, e._NET_WM_DESKTOP, XCB_ATOM_CARDINAL, 1);
+        k.geometry = xcb_get_geometry(c, w);
+        k.origin = xcb_translate_coordinates(c, w, impl_->root(), 0, 0);
+        k.attributes = xcb_get_window_attributes(c, w);
+        cookies.append(k);
+    }
+    QList<WindowFacts> facts;
+    facts.reserve(windows.size());
+    for (const FactCookies& k : cookies)
+        facts.append(readFacts(&k));
+    facts.removeIf([](const WindowFacts& f) { return f.handle == 0; });
+    return facts;
+}
+
+WindowFacts X11Desktop::readFacts(const void* pending) {
+    const FactCookies& k = *static_cast<const FactCookies*>(pending);
+    xcb_connection_t* c = impl_->connection;
+    xcb_ewmh_connection_t& e = impl_->ewmh;
+    xcb_generic_error_t* error = nullptr;
+    auto geometry = reply(xcb_get_geometry_reply(c, k.geometry, &error));
+    std::free(std::exchange(error, nullptr));
+    auto origin = reply(xcb_translate_coordinates_reply(c, k.origin, &error));
+    std::free(std::exchange(error, nullptr));
+    auto attributes = reply(xcb_get_window_attributes_reply(c, k.attributes, &error));
+    std::free(error);
+    PropertyReply name = propertyReply(c, k.name), legacy = propertyReply(c, k.legacyName),
+                  wmClass = propertyReply(c, k.wmClass), pid = propertyReply(c, k.pid),
+                  machine = propertyReply(c, k.machine), state = propertyReply(c, k.state),
+                  type = propertyReply(c, k.type), transient = propertyReply(c, k.transient),
+                  extents = propertyReply(c, k.extents), desktop = propertyReply(c, k.desktop);
+    WindowFacts f;
+    if (!geometry || !origin || !attributes) return f; // gone meanwhile
+    f.handle = k.window;
+    const QByteArray title = propertyBytes(name);
+    f.title =
+        title.isEmpty() ? QString::fromLocal8Bit(propertyBytes(legacy)) : QString::fromUtf8(title);
+    const QList<QByteArray> classParts = propertyBytes(wmClass).split('\0');
+    f.className = QString::fromLocal8Bit(classParts.value(1, classParts.value(0)));
+    const QList<uint32_t> pids = propertyLongs(pid);
+    const QByteArray host = propertyBytes(machine);
+    const bool local = host.isEmpty() || shortHostName(QByteArray(host.constData())) == impl_->host;
+    f.pid = !pids.isEmpty() && pids[0] > 0 && local ? pids[0] : clientProcess(k.window);
+    f.client = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    const QList<uint32_t> border = propertyLongs(extents); // left, right, top, bottom
+    f.frame = border.size() == 4 ? f.client.adjusted(-int(border[0]), -int(border[2]),
+                                                     int(border[1]), int(border[3]))
+                                 : f.client;
+    for (uint32_t atom : propertyLongs(state)) {
+        f.minimized = f.minimized || atom == e._NET_WM_STATE_HIDDEN;
+        f.maximized = f.maximized || atom == e._NET_WM_STATE_MAXIMIZED_VERT;
+        f.tool = f.tool || atom == e._NET_WM_STATE_SKIP_TASKBAR;
+    }
+    for (uint32_t atom : propertyLongs(type))
+        f.tool = f.tool ||
+                 (atom != e._NET_WM_WINDOW_TYPE_NORMAL && atom != e._NET_WM_WINDOW_TYPE_DIALOG);
+    const QList<uint32_t> owner = propertyLongs(transient);
+    f.owned = !owner.isEmpty() && owner[0] != XCB_WINDOW_NONE && owner[0] != impl_->root();
+    f.visible = attributes->map_state == XCB_MAP_STATE_VIEWABLE && !f.minimized;
+    const QList<uint32_t> desk = propertyLongs(desktop);
+    f.desktop = desk.isEmpty() || desk[0] == 0xFFFFFFFFu ? -1 : int(desk[0]);
+    return f;
+}
+
+void X11Desktop::close(WindowId window) {
+    if (!connected()) return;
+    xcb_ewmh_request_close_window(&impl_->ewmh, impl_->screen, window, XCB_CURRENT_TIME,
+                                  XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    xcb_flush(impl_->connection);
+}
+
+void X11Desktop::restore(WindowId window) {
+    if (!connected()) return;
+    xcb_ewmh_connection_t& e = impl_->ewmh;
+    for (xcb_atom_t first : {e._NET_WM_STATE_MAXIMIZED_VERT, e._NET_WM_STATE_HIDDEN})
+        xcb_ewmh_request_change_wm_state(
+            &e, impl_->screen, window, XCB_EWMH_WM_STATE_REMOVE, first,
+            first == e._NET_WM_STATE_HIDDEN ? XCB_ATOM_NONE : e._NET_WM_STATE_MAXIMIZED_HORZ,
+            XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    // Mapping an iconic window asks the window manager to show it again.
+    xcb_map_window(impl_->connection, window);
+    xcb_flush(impl_->connection);
+}
+
+void X11Desktop::moveResize(WindowId window, const QRect& frame) {
+    if (!connected()) return;
+    // The request names the client size; the frame comes from the window manager.
+    const auto facts = describe({window});
+    if (facts.isEmpty()) return;
+    const QRect& f = facts[0].frame;
+    const QRect& inner = facts[0].client;
+    const int width = frame.width() - (f.width() - inner.width());
+    const int height = frame.height() - (f.height() - inner.height());
+    const auto flags = xcb_ewmh_moveresize_window_opt_flags_t(
+        XCB_EWMH_MOVERESIZE_WINDOW_X | XCB_EWMH_MOVERESIZE_WINDOW_Y |
+        XCB_EWMH_MOVERESIZE_WINDOW_WIDTH | XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT);
+    xcb_ewmh_request_moveresize_window(&impl_->ewmh, impl_->screen, window, XCB_GRAVITY_NORTH_WEST,
+                                       XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, flags,
+                                       uint32_t(frame.x()), uint32_t(frame.y()),
+                                       uint32_t(std::max(width, 1)), uint32_t(std::max(height, 1)));
+    xcb_flush(impl_->connection);
+}
+
+QRect X11Desktop::screenArea() {
+    if (!connected()) return {};
+    const xcb_screen_t* s = impl_->ewmh.screens[impl_->screen];
+    return QRect(0, 0, s->width_in_pixels, s->height_in_pixels);
+}
+
+QRect X11Desktop::workArea() {
+    const QRect whole = screenArea();
+    if (whole.isEmpty()) return whole;
+    uint32_t current = 0;
+    xcb_ewmh_get_current_desktop_reply(
+        &impl_->ewmh, xcb_ewmh_get_current_desktop(&impl_->ewmh, impl_->screen), &current, nullptr);
+    xcb_ewmh_get_workarea_reply_t areas;
+    if (!xcb_ewmh_get_workarea_reply(
+            &impl_->ewmh, xcb_ewmh_get_workarea(&impl_->ewmh, impl_->screen), &areas, nullptr))
+        return whole;
+    QRect area = whole;
+    if (current < areas.workarea_len) {
+        const xcb_ewmh_geometry_t& g = areas.workarea[current];
+        area = QRect(int(g.x), int(g.y), int(g.width), int(g.height));
+    }
+    xcb_ewmh_get_workarea_reply_wipe(&areas);
+    return area.isEmpty() ? whole : area;
 }
 
 } // namespace lorvanta::platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/windowfocus.h"
+#include "platform/windows.h"
 
 #include <QList>
 #include <QRect>
@@ -63,7 +64,22 @@ public:
     // it has none, it is gone or the property is larger than 4 MB.
     WindowIconPixels icon(WindowId window, int pixels);
 
+    // What the window list shows of these windows, asked in one batch (one
+    // round trip for all); windows that vanished meanwhile are left out.
+    QList<WindowFacts> describe(const QList<WindowId>& windows);
+    // Asks the window manager to close the window as its close button does.
+    void close(WindowId window);
+    // Neither minimised nor maximised, and mapped.
+    void restore(WindowId window);
+    // Places the window's outer area (frame and title bar included).
+    void moveResize(WindowId window, const QRect& frame);
+    // The root window's area, and the part the panels leave free
+    // (_NET_WORKAREA of the current desktop; the root area without one).
+    QRect screenArea();
+    QRect workArea();
+
 private:
+    WindowFacts readFacts(const void* pending);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
