@@ -160,6 +160,24 @@ void Subsystems::attach(LauncherWindow& window, DesktopExpansionServices& expans
         return previous && parts_->platform.windows.exists(previous) ? previous : 0;
     };
     launcher.ownWindow = [&window] { return platform::WindowHandle(window.winId()); };
+    // "$WLORVANTA$": the launcher's size is its design's, so a layout places it.
+    const auto ownFacts = [&window] {
+        platform::WindowFacts facts;
+        facts.handle = platform::WindowHandle(window.winId());
+        facts.frame = window.frameGeometry();
+        facts.client = window.geometry();
+        return facts;
+    };
+    launcher.arrangeLauncher = [this, &window, ownFacts](const windows::Layout& layout) {
+        const std::optional<QRect> frame =
+            windows::arrangedFrame(layout, ownFacts(), parts_->platform.windows.monitors());
+        if (!frame) return false;
+        window.move(frame->topLeft());
+        return true;
+    };
+    launcher.launcherGeometryText = [this, ownFacts] {
+        return windows::geometryText(ownFacts(), parts_->platform.windows.monitors());
+    };
     registerWindowCommands(engine.dispatcher, p.windowOps, window, launcher);
     window.attach(extensions_);
     expansion.attach(extensions_);
@@ -193,8 +211,17 @@ bool Subsystems::openNote(const TMyNoteItem& note) {
     return true;
 }
 
+// Switching to a window puts the launcher away first, so that it does not
+// take the focus back.
 bool Subsystems::activateWindow(const TMyWindowItem& window) {
-    return parts_->windowOps.activate(window.hand);
+    if (!window_) return false;
+    if (!parts_->platform.windows.exists(window.hand)) {
+        window_->toast(QStringLiteral("The window has been closed"));
+        return true;
+    }
+    window_->hideWindow();
+    parts_->windowOps.activate(window.hand);
+    return true;
 }
 
 bool Subsystems::bringRunningInstanceToFront(const QString& program) {

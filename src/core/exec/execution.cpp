@@ -163,6 +163,8 @@ std::optional<bool> Execution::runCurrentItem(const ExecuteFlags& flags) {
     if (const auto* win = dynamic_cast<const TMyWindowItem*>(cur)) {
         if (!services_.activateWindow(*win))
             host_.toast(QStringLiteral("The window list is not available yet"));
+        // Done with: the next line runs as what it says.
+        list_.clearCurrentItem();
         return true;
     }
     if (const auto* shell = dynamic_cast<const TMyShellItem*>(cur))
