@@ -42,6 +42,7 @@ struct X11Desktop::Impl {
     int screen = 0;
     xcb_atom_t changeState = XCB_ATOM_NONE;
     QByteArray host = shortHostName(thisHost());
+    xcb_window_t timeWindow = XCB_WINDOW_NONE;
 
     ~Impl() {
         if (ewmhReady) xcb_ewmh_connection_wipe(&ewmh);
@@ -71,6 +72,37 @@ struct X11Desktop::Impl {
     }
 
     xcb_window_t root() const { return ewmh.screens[screen]->root; }
+
+    // The X server's time now: an empty append to a property of a hidden
+    // window of ours comes back as an event stamped with it. Window managers
+    // weigh activation requests by their time; "now" is what a request the
+    // user just made deserves. XCB_CURRENT_TIME when no answer comes.
+    xcb_timestamp_t serverTime() {
+        if (timeWindow == XCB_WINDOW_NONE) {
+            timeWindow = xcb_generate_id(connection);
+            const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_create_window(connection, XCB_COPY_FROM_PARENT, timeWindow, root(), -1, -1, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                              &mask);
+        }
+        xcb_change_property(connection, XCB_PROP_MODE_APPEND, timeWindow, XCB_ATOM_WM_NAME,
+                            XCB_ATOM_STRING, 8, 0, "");
+        xcb_flush(connection);
+        for (int waited = 0; waited < 200; ++waited) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+                xcb_timestamp_t time = XCB_CURRENT_TIME;
+                if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                    const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
+                    if (notify->window == timeWindow) time = notify->time;
+                }
+                std::free(event);
+                if (time != XCB_CURRENT_TIME) return time;
+            }
+            if (xcb_connection_has_error(connection)) break;
+            ::usleep(1000);
+        }
+        return XCB_CURRENT_TIME;
+    }
 
     void sendToRoot(xcb_window_t window, xcb_atom_t type, uint32_t data0) {
         xcb_client_message_event_t message{};
@@ -221,7 +253,7 @@ void X11Desktop::activate(WindowId window, quint32 timestamp) {
     if (!connected()) return;
     xcb_ewmh_request_change_active_window(
         &impl_->ewmh, impl_->screen, window, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
-        timestamp ? timestamp : XCB_CURRENT_TIME, XCB_WINDOW_NONE);
+        timestamp ? timestamp : impl_->serverTime(), XCB_WINDOW_NONE);
     xcb_flush(impl_->connection);
 }
 
