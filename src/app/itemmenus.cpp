@@ -188,8 +188,14 @@ void LauncherWindow::runWindowAction(int action, const TMyWindowItem& item) {
         if (ok) extensions_.windows->arrange(item.hand, size, {});
         return;
     }
-    windows::runAppAction(AppAction(action), item, *extensions_.windows, *this,
-                          *extensions_.scheduler, [this] { resetSearch(); });
+    // Switching puts the launcher away first, as Enter does.
+    if (AppAction(action) == AppAction::SwitchTo) hideWindow();
+    const bool done = windows::runAppAction(AppAction(action), item, *extensions_.windows, *this,
+                                            *extensions_.scheduler, [this] { resetSearch(); });
+    if (!done && AppAction(action) == AppAction::Kill)
+        toast(QStringLiteral("That program cannot be ended from here"));
+    else if (!done && AppAction(action) == AppAction::Close)
+        toast(QStringLiteral("That window cannot be closed from here"));
 }
 
 // Delete on a window row closes the window; with Shift it ends its process.

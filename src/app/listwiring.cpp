@@ -113,7 +113,8 @@ void LauncherWindow::listCommand(int command, int row) {
         notAvailable(QStringLiteral("The settings dialog is"));
         break;
     case C::KillProcess:
-        if (!windowRowAction(row, true)) notAvailable(QStringLiteral("The window list is"));
+        // Only a window row has a program to end.
+        windowRowAction(row, true);
         break;
     case C::CopyPath:
     case C::CopyPathOnly:

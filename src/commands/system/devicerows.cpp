@@ -168,6 +168,8 @@ void registerMediaRows(const std::shared_ptr<Rows>& rows) {
             platform::KeySender& keys = r->platform.keySender;
             if (keys.available() && keys.tap(m.keysym)) {
                 keys.finish();
+                // Sent, but nobody may be listening: say so.
+                r->host.toast(QStringLiteral("No media player answered; the media key was sent"));
                 return RowResult{};
             }
             return r->failed(QStringLiteral("No media player is running"));

@@ -10,6 +10,13 @@ namespace lorvanta::windows {
 
 namespace {
 
+// Lengths and offsets from user text are kept within what any screen has, so
+// the arithmetic on them cannot overflow.
+constexpr int kMaxLength = 100000;
+int bounded(int value) {
+    return std::clamp(value, -kMaxLength, kMaxLength);
+}
+
 // A share of a monitor dimension, rounded half to even, never above it.
 int percentOf(int dimension, int percent) {
     return std::min(dimension, int(std::nearbyint(dimension / 100.0 * percent)));
@@ -19,7 +26,7 @@ int percentOf(int dimension, int percent) {
 bool layoutNumber(const QString& item, int& value, bool& percent) {
     percent = item.endsWith(u'%');
     bool ok = false;
-    value = (percent ? item.chopped(1) : item).toInt(&ok);
+    value = bounded((percent ? item.chopped(1) : item).toInt(&ok));
     return ok;
 }
 
@@ -220,7 +227,7 @@ std::optional<QRect> adjustedFrame(const QString& argument, const QRect& frame,
     int parsed = 0;
     for (const QString& item : text.split(u',')) {
         bool ok = false;
-        const int v = item.toInt(&ok);
+        const int v = bounded(item.toInt(&ok));
         if (!ok || parsed == 5) break;
         values[parsed++] = v;
     }

@@ -64,7 +64,8 @@ bool WindowOperations::isApplicationWindow(const WindowFacts& facts) {
 bool WindowOperations::activate(WindowHandle window) {
     const auto facts = window ? windows_.facts(window) : std::nullopt;
     if (!facts) return false;
-    if (facts->minimized) windows_.restore(window);
+    // Activation brings a minimised window back as it was (maximised ones
+    // stay maximised): the window manager de-iconifies what it activates.
     return focus_.activate(window);
 }
 

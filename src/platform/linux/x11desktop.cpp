@@ -374,7 +374,9 @@ WindowFacts X11Desktop::readFacts(const void* pending) {
     const QList<uint32_t> pids = propertyLongs(pid);
     const QByteArray host = propertyBytes(machine);
     const bool local = host.isEmpty() || shortHostName(QByteArray(host.constData())) == impl_->host;
-    f.pid = !pids.isEmpty() && pids[0] > 0 && local ? pids[0] : clientProcess(k.window);
+    // A window of another host has no process here: the X-Resource answer
+    // would be the local end of its connection (ssh), not its program.
+    f.pid = !local ? 0 : !pids.isEmpty() && pids[0] > 0 ? qint64(pids[0]) : clientProcess(k.window);
     f.client = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
     const QList<uint32_t> border = propertyLongs(extents); // left, right, top, bottom
     f.frame = border.size() == 4 ? f.client.adjusted(-int(border[0]), -int(border[2]),
@@ -390,7 +392,10 @@ WindowFacts X11Desktop::readFacts(const void* pending) {
                  (atom != e._NET_WM_WINDOW_TYPE_NORMAL && atom != e._NET_WM_WINDOW_TYPE_DIALOG);
     const QList<uint32_t> owner = propertyLongs(transient);
     f.owned = !owner.isEmpty() && owner[0] != XCB_WINDOW_NONE && owner[0] != impl_->root();
-    f.visible = attributes->map_state == XCB_MAP_STATE_VIEWABLE && !f.minimized;
+    // Window managers unmap the windows of other workspaces: a managed
+    // window that is not minimised counts as shown, wherever it is.
+    f.visible = !f.minimized;
+    (void)attributes;
     const QList<uint32_t> desk = propertyLongs(desktop);
     f.desktop = desk.isEmpty() || desk[0] == 0xFFFFFFFFu ? -1 : int(desk[0]);
     return f;
@@ -407,10 +412,11 @@ void X11Desktop::restore(WindowId window) {
     if (!connected()) return;
     xcb_ewmh_connection_t& e = impl_->ewmh;
     for (xcb_atom_t first : {e._NET_WM_STATE_MAXIMIZED_VERT, e._NET_WM_STATE_HIDDEN})
-        xcb_ewmh_request_change_wm_state(
-            &e, impl_->screen, window, XCB_EWMH_WM_STATE_REMOVE, first,
-            first == e._NET_WM_STATE_HIDDEN ? XCB_ATOM_NONE : e._NET_WM_STATE_MAXIMIZED_HORZ,
-            XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+        xcb_ewmh_request_change_wm_state(&e, impl_->screen, window, XCB_EWMH_WM_STATE_REMOVE, first,
+                                         first == e._NET_WM_STATE_HIDDEN
+                                             ? xcb_atom_t(XCB_ATOM_NONE)
+                                             : e._NET_WM_STATE_MAXIMIZED_HORZ,
+                                         XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
     // Mapping an iconic window asks the window manager to show it again.
     xcb_map_window(impl_->connection, window);
     xcb_flush(impl_->connection);

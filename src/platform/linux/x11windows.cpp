@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <poll.h>
 #include <sys/stat.h>
@@ -106,8 +108,16 @@ QList<Monitor> X11Windows::monitors() {
     QList<Monitor> list;
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
         QGuiApplication::platformName() == u"xcb") {
-        for (QScreen* screen : QGuiApplication::screens())
-            list.append(Monitor{screen->geometry(), screen->availableGeometry()});
+        // Qt's screen areas are in its scaled pixels; windows are placed in
+        // the X server's.
+        const auto device = [](const QRect& r, qreal ratio) {
+            return QRect((r.topLeft() * ratio), (r.size() * ratio));
+        };
+        for (QScreen* screen : QGuiApplication::screens()) {
+            const qreal ratio = screen->devicePixelRatio();
+            list.append(Monitor{device(screen->geometry(), ratio),
+                                device(screen->availableGeometry(), ratio)});
+        }
         if (QScreen* primary = QGuiApplication::primaryScreen())
             list.move(qMax(0, QGuiApplication::screens().indexOf(primary)), 0);
         return list;
@@ -144,8 +154,19 @@ bool X11Windows::terminate(qint64 pid) {
         return false;
     }
     std::thread([fd] {
+        // The descriptor becomes readable when the process ends; a signal
+        // that interrupts the wait must not skip the forced end.
         pollfd ended{fd, POLLIN, 0};
-        if (::poll(&ended, 1, kGraceMilliseconds) == 0) pidfdSignal(fd, SIGKILL);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kGraceMilliseconds);
+        int ready = -1;
+        while (ready < 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            ready = ::poll(&ended, 1, int(std::max<qint64>(0, left.count())));
+            if (ready < 0 && errno != EINTR) break;
+        }
+        if (ready == 0) pidfdSignal(fd, SIGKILL);
         ::close(fd);
     }).detach();
     return true;

@@ -87,8 +87,12 @@ std::optional<QPoint> XTestPointer::position() {
 
 bool XTestPointer::moveTo(QPoint point) {
     if (!impl_->open() || !impl_->xtest) return false;
+    // X coordinates are 16 bits: a point beyond the screen goes to its edge,
+    // never wrapped around to somewhere else.
+    const qint16 x = qint16(std::clamp(point.x(), 0, int(impl_->screen->width_in_pixels) - 1));
+    const qint16 y = qint16(std::clamp(point.y(), 0, int(impl_->screen->height_in_pixels) - 1));
     xcb_test_fake_input(impl_->connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME,
-                        impl_->screen->root, qint16(point.x()), qint16(point.y()), 0);
+                        impl_->screen->root, x, y, 0);
     impl_->sync();
     return true;
 }
