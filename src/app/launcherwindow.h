@@ -166,6 +166,9 @@ public:
     bool addNoteFromInput(const QString& text) override;
     bool openNotes(const QString& text) override;
 
+    // Sizes the launcher as the show/hide logic allows (its minimum width,
+    // the list below it) and puts its top-left corner at the frame's.
+    void placeLauncher(const QRect& frame);
     // Empties the input and the search.
     void resetSearch() { controller_->ResetCurrentSearch(true); }
 

@@ -208,4 +208,9 @@ void LauncherShell::focusInput() {
     window_.input().setFocus();
 }
 
+void LauncherWindow::placeLauncher(const QRect& frame) {
+    if (showHide_) showHide_->placer().ResizeLauncher(frame.width(), frame.height());
+    move(frame.topLeft());
+}
+
 } // namespace lorvanta

@@ -160,7 +160,7 @@ void Subsystems::attach(LauncherWindow& window, DesktopExpansionServices& expans
         return previous && parts_->platform.windows.exists(previous) ? previous : 0;
     };
     launcher.ownWindow = [&window] { return platform::WindowHandle(window.winId()); };
-    // "$WLORVANTA$": the launcher's size is its design's, so a layout places it.
+    // "$WLORVANTA$": a layout sizes (within the design's limits) and places it.
     const auto ownFacts = [&window] {
         platform::WindowFacts facts;
         facts.handle = platform::WindowHandle(window.winId());
@@ -172,7 +172,7 @@ void Subsystems::attach(LauncherWindow& window, DesktopExpansionServices& expans
         const std::optional<QRect> frame =
             windows::arrangedFrame(layout, ownFacts(), parts_->platform.windows.monitors());
         if (!frame) return false;
-        window.move(frame->topLeft());
+        window.placeLauncher(*frame);
         return true;
     };
     launcher.launcherGeometryText = [this, ownFacts] {

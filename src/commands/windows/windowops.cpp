@@ -222,10 +222,13 @@ bool WindowOperations::findRunningProgram(const QString& name, bool activate) {
     const QString wanted = name.trimmed();
     if (wanted.isEmpty()) return false;
     const bool path = wanted.contains(u'/');
+    // A typed path may be a link to the program ("/usr/bin/python3").
+    const QString resolved = path ? QFileInfo(wanted).canonicalFilePath() : QString();
     qint64 found = 0;
     for (const platform::ProcessFacts& p : windows_.processes()) {
         if (p.pid == ownPid_) continue;
-        const bool hit = path ? p.file.compare(wanted, Qt::CaseInsensitive) == 0
+        const bool hit = path ? p.file.compare(wanted, Qt::CaseInsensitive) == 0 ||
+                                    (!resolved.isEmpty() && p.file == resolved)
                               : baseName(p.file).compare(wanted, Qt::CaseInsensitive) == 0 ||
                                     baseName(p.argZero).compare(wanted, Qt::CaseInsensitive) == 0;
         if (hit) {

@@ -387,9 +387,23 @@ WindowFacts X11Desktop::readFacts(const void* pending) {
         f.maximized = f.maximized || atom == e._NET_WM_STATE_MAXIMIZED_VERT;
         f.tool = f.tool || atom == e._NET_WM_STATE_SKIP_TASKBAR;
     }
-    for (uint32_t atom : propertyLongs(type))
-        f.tool = f.tool ||
-                 (atom != e._NET_WM_WINDOW_TYPE_NORMAL && atom != e._NET_WM_WINDOW_TYPE_DIALOG);
+    // The first type this program knows counts (EWMH): Qt's frameless
+    // windows put a type of their own before "normal".
+    for (uint32_t atom : propertyLongs(type)) {
+        const bool application =
+            atom == e._NET_WM_WINDOW_TYPE_NORMAL || atom == e._NET_WM_WINDOW_TYPE_DIALOG;
+        const bool known =
+            application || atom == e._NET_WM_WINDOW_TYPE_DESKTOP ||
+            atom == e._NET_WM_WINDOW_TYPE_DOCK || atom == e._NET_WM_WINDOW_TYPE_TOOLBAR ||
+            atom == e._NET_WM_WINDOW_TYPE_MENU || atom == e._NET_WM_WINDOW_TYPE_UTILITY ||
+            atom == e._NET_WM_WINDOW_TYPE_SPLASH || atom == e._NET_WM_WINDOW_TYPE_DROPDOWN_MENU ||
+            atom == e._NET_WM_WINDOW_TYPE_POPUP_MENU || atom == e._NET_WM_WINDOW_TYPE_TOOLTIP ||
+            atom == e._NET_WM_WINDOW_TYPE_NOTIFICATION || atom == e._NET_WM_WINDOW_TYPE_COMBO ||
+            atom == e._NET_WM_WINDOW_TYPE_DND;
+        if (!known) continue;
+        f.tool = f.tool || !application;
+        break;
+    }
     const QList<uint32_t> owner = propertyLongs(transient);
     f.owned = !owner.isEmpty() && owner[0] != XCB_WINDOW_NONE && owner[0] != impl_->root();
     // Window managers unmap the windows of other workspaces: a managed
