@@ -19,7 +19,7 @@ packages=(
   libxcb-xinput-dev libxcb-xkb-dev libxcb-screensaver0-dev libxcb-res0-dev libxcb-icccm4-dev
   libx11-xcb-dev libxkbcommon-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils dbus-daemon
   fonts-dejavu-core fonts-dejavu-extra fzf fd-find hyperfine
 )
 
