@@ -154,6 +154,22 @@ QList<WindowId> X11Desktop::clientWindows() {
     return windows;
 }
 
+QList<WindowId> X11Desktop::windowsFrontToBack() {
+    if (!connected()) return {};
+    impl_->drain();
+    xcb_ewmh_get_windows_reply_t list;
+    // The stacking list runs bottom to top; a window manager without it
+    // gives the mapping order.
+    if (!xcb_ewmh_get_client_list_stacking_reply(
+            &impl_->ewmh, xcb_ewmh_get_client_list_stacking(&impl_->ewmh, impl_->screen), &list,
+            nullptr))
+        return clientWindows();
+    QList<WindowId> windows(list.windows, list.windows + list.windows_len);
+    xcb_ewmh_get_windows_reply_wipe(&list);
+    std::reverse(windows.begin(), windows.end());
+    return windows;
+}
+
 pid_t X11Desktop::windowProcess(WindowId window) {
     const pid_t named = namedProcess(window);
     return named > 0 ? named : clientProcess(window);

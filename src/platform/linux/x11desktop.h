@@ -32,6 +32,8 @@ public:
 
     // The windows the window manager manages, in the order they were mapped.
     QList<WindowId> clientWindows();
+    // The same, the one in front first (`_NET_CLIENT_LIST_STACKING`).
+    QList<WindowId> windowsFrontToBack();
     // The process of a window: namedProcess, else clientProcess; 0 when unknown.
     pid_t windowProcess(WindowId window);
     // The process the window names (_NET_WM_PID) when it comes from this

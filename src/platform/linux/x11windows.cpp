@@ -55,13 +55,14 @@ bool pidfdSignal(int fd, int signal) {
 
 QList<WindowHandle> X11Windows::windows() {
     QList<WindowHandle> list;
-    for (WindowId id : desktop_.clientWindows())
+    for (WindowId id : desktop_.windowsFrontToBack())
         list.append(id);
     return list;
 }
 
+// Front to back, as finding "the" window of a class expects.
 QList<WindowFacts> X11Windows::all() {
-    return desktop_.describe(desktop_.clientWindows());
+    return desktop_.describe(desktop_.windowsFrontToBack());
 }
 
 std::optional<WindowFacts> X11Windows::facts(WindowHandle window) {
@@ -86,8 +87,11 @@ bool X11Windows::minimize(WindowHandle window) {
     return true;
 }
 
+// A minimised window is shown as well, as maximising does on other desktops.
 bool X11Windows::maximize(WindowHandle window) {
-    if (!exists(window)) return false;
+    const std::optional<WindowFacts> now = facts(window);
+    if (!now) return false;
+    if (now->minimized) desktop_.restore(WindowId(window));
     desktop_.maximize(WindowId(window));
     return true;
 }
