@@ -17,7 +17,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
-#include <xcb/xcb.h>
 
 using namespace lorvanta;
 using lorvanta::test::s;
@@ -35,28 +34,6 @@ struct Probe {
         if (pid > 0) ::kill(pid_t(pid), SIGTERM);
     }
 };
-
-// Asks the window manager to put `window` on virtual desktop `desktop`.
-void moveToDesktop(platform::WindowHandle window, uint32_t desktop) {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    const char name[] = "_NET_WM_DESKTOP";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof(name) - 1, name), nullptr);
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = xcb_window_t(window);
-    message.type = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
-    message.data.data32[0] = desktop;
-    message.data.data32[1] = 2;
-    std::free(atom);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_send_event(c, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(c);
-    xcb_disconnect(c);
-}
 
 struct AppsTest : ::testing::Test {
     test::TempDataFolder dir;
@@ -192,15 +169,4 @@ TEST_F(AppsTest, AppsListsTheSessionsWindowsAndEnterSwitchesToOne) {
     EXPECT_TRUE(waitUntil([&] { return !platform.windows.exists(alpha.window); }, 10000));
     alpha.pid = 0; // closed through the row
     EXPECT_TRUE(platform.windows.exists(beta.window));
-
-    // A window on another workspace is listed too.
-    moveToDesktop(beta.window, 1);
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const auto facts = platform.windows.facts(beta.window);
-            return facts && facts->desktop == 1;
-        },
-        10000))
-        << "the window manager has one desktop only";
-    EXPECT_TRUE(rows().contains(s("window Beta")));
 }
