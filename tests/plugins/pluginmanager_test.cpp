@@ -187,7 +187,8 @@ TEST_F(PluginsTest, RoutingByTriggerAndUserKeyword) {
 TEST_F(PluginsTest, TemplateWithoutParameterOnlyForBlankSearch) {
     put("w.py", script("weather", "\"w\""));
     plugins.reload();
-    plugins.setTemplateExpander([](const QString& t, const QString&) { return t + s("!"); });
+    plugins.setTemplateExpander(
+        [](const QString& t, const QString&) -> QString { return t + s("!"); });
     TExeWord bound;
     bound.keywords = s("home");
     bound.command = s("$plugin weather$");
