@@ -68,7 +68,7 @@ void TScriptPluginManager::loadScripts(const TMemIniFile* ini) {
     const QFileInfoList entries =
         dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo& entry : entries) {
-        if (InterpreterForFile(entry.fileName()) == TScriptInterpreter::siNone) continue;
+        if (InterpreterForFile(entry.fileName()) == TScriptInterpreter::None) continue;
         std::optional<TScriptPlugin> p = ReadScriptPlugin(entry.absoluteFilePath());
         if (!p || FindById(p->Id)) continue;
         if (ini) {

@@ -6,27 +6,7 @@
 
 namespace lorvanta {
 
-using plugins::ScriptInterpreter;
-
 namespace {
-
-ScriptInterpreter runInterpreter(TScriptInterpreter i) {
-    switch (i) {
-    case TScriptInterpreter::siPython:
-        return ScriptInterpreter::Python;
-    case TScriptInterpreter::siNode:
-        return ScriptInterpreter::Node;
-    case TScriptInterpreter::siPowerShell:
-        return ScriptInterpreter::PowerShell;
-    case TScriptInterpreter::siCmd:
-        return ScriptInterpreter::Cmd;
-    case TScriptInterpreter::siBash:
-        return ScriptInterpreter::Bash;
-    case TScriptInterpreter::siNone:
-        break;
-    }
-    return ScriptInterpreter::None;
-}
 
 TScriptAction toListAction(const plugins::ScriptAction& a) {
     TScriptAction out;
@@ -58,7 +38,7 @@ plugins::PluginRunSpec runSpecOf(const TScriptPlugin& p, const TScriptPluginMana
     spec.scriptPath = p.FileName;
     spec.pluginId = p.Id;
     spec.pluginName = p.Name;
-    spec.interpreter = runInterpreter(p.Interpreter);
+    spec.interpreter = p.Interpreter;
     spec.interpreterOverride = p.InterpreterOverride;
     spec.pluginsFolder = manager.PluginFolder();
     spec.dataFolder = manager.DataFolder();

@@ -43,12 +43,12 @@ QString TScriptPlugin::setting(const QString& key, const QString& def) const {
 
 TScriptInterpreter InterpreterForFile(const QString& fileName) {
     const QString ext = QFileInfo(fileName).suffix().toLower();
-    if (ext == u"py" || ext == u"pyw") return TScriptInterpreter::siPython;
-    if (ext == u"js" || ext == u"mjs" || ext == u"cjs") return TScriptInterpreter::siNode;
-    if (ext == u"ps1") return TScriptInterpreter::siPowerShell;
-    if (ext == u"cmd" || ext == u"bat") return TScriptInterpreter::siCmd;
-    if (ext == u"sh") return TScriptInterpreter::siBash;
-    return TScriptInterpreter::siNone;
+    if (ext == u"py" || ext == u"pyw") return TScriptInterpreter::Python;
+    if (ext == u"js" || ext == u"mjs" || ext == u"cjs") return TScriptInterpreter::Node;
+    if (ext == u"ps1") return TScriptInterpreter::PowerShell;
+    if (ext == u"cmd" || ext == u"bat") return TScriptInterpreter::Cmd;
+    if (ext == u"sh") return TScriptInterpreter::Bash;
+    return TScriptInterpreter::None;
 }
 
 QString MakeFileNameSafe(const QString& id) {

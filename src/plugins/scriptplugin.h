@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugins/run/scriptinterpreter.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -8,7 +10,7 @@
 namespace lorvanta {
 
 // What runs a script, chosen by its file extension.
-enum class TScriptInterpreter { siNone, siPython, siNode, siPowerShell, siCmd, siBash };
+using TScriptInterpreter = plugins::ScriptInterpreter;
 
 // One sub-command of a plugin: the first word of the search selects it.
 struct TScriptCommand {
@@ -29,7 +31,7 @@ struct TScriptPlugin {
     QString Description, Version, Author, Icon;
     QStringList TriggerKeywords;
     QList<TScriptCommand> Commands;
-    TScriptInterpreter Interpreter = TScriptInterpreter::siNone;
+    TScriptInterpreter Interpreter = TScriptInterpreter::None;
     QString InterpreterOverride; // "Lorvanta"."Interpreter"; empty when absent
     bool AddToHistory = false;
     int Timeout = 10000; // milliseconds, 500..60000

@@ -94,7 +94,7 @@ TEST(PluginManifest, TriggerKeywordsCommandsAndSettings) {
     EXPECT_EQ(p->setting(QStringLiteral("k")), u"2");
     EXPECT_EQ(p->InterpreterOverride, u"python3.11");
     EXPECT_TRUE(p->AddToHistory);
-    EXPECT_EQ(p->Interpreter, TScriptInterpreter::siPython);
+    EXPECT_EQ(p->Interpreter, TScriptInterpreter::Python);
     EXPECT_TRUE(p->HasKeyword(QStringLiteral("W")));
 }
 
@@ -115,13 +115,13 @@ TEST(PluginManifest, TimeoutIsClamped) {
 }
 
 TEST(PluginManifest, InterpreterByExtension) {
-    EXPECT_EQ(InterpreterForFile(QStringLiteral("a.PY")), TScriptInterpreter::siPython);
-    EXPECT_EQ(InterpreterForFile(QStringLiteral("a.cjs")), TScriptInterpreter::siNode);
-    EXPECT_EQ(InterpreterForFile(QStringLiteral("a.Ps1")), TScriptInterpreter::siPowerShell);
-    EXPECT_EQ(InterpreterForFile(QStringLiteral("a.bat")), TScriptInterpreter::siCmd);
-    EXPECT_EQ(InterpreterForFile(QStringLiteral("a.sh")), TScriptInterpreter::siBash);
-    EXPECT_EQ(InterpreterForFile(QStringLiteral("a.txt")), TScriptInterpreter::siNone);
-    EXPECT_EQ(InterpreterForFile(QStringLiteral("py")), TScriptInterpreter::siNone);
+    EXPECT_EQ(InterpreterForFile(QStringLiteral("a.PY")), TScriptInterpreter::Python);
+    EXPECT_EQ(InterpreterForFile(QStringLiteral("a.cjs")), TScriptInterpreter::Node);
+    EXPECT_EQ(InterpreterForFile(QStringLiteral("a.Ps1")), TScriptInterpreter::PowerShell);
+    EXPECT_EQ(InterpreterForFile(QStringLiteral("a.bat")), TScriptInterpreter::Cmd);
+    EXPECT_EQ(InterpreterForFile(QStringLiteral("a.sh")), TScriptInterpreter::Bash);
+    EXPECT_EQ(InterpreterForFile(QStringLiteral("a.txt")), TScriptInterpreter::None);
+    EXPECT_EQ(InterpreterForFile(QStringLiteral("py")), TScriptInterpreter::None);
 }
 
 TEST(PluginManifest, OnlyTheHeadIsRead) {

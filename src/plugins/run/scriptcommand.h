@@ -5,6 +5,8 @@
 // arguments that run the script with its interpreter (found on $PATH and
 // cached until the next reload), and the environment the script sees.
 
+#include "scriptinterpreter.h"
+
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -13,9 +15,6 @@
 #include <QStringList>
 
 namespace lorvanta::plugins {
-
-// The interpreter a script's file extension implies.
-enum class ScriptInterpreter { None, Python, Node, PowerShell, Cmd, Bash };
 
 struct PluginRunSpec {
     QString scriptPath; // absolute path of the script file
