@@ -2,6 +2,7 @@
 // Menu") with the same entries a row's menu has, and the menus of clips,
 // windows, notes and plugin results, which belong to their own parts.
 
+#include "app/launcherplugins.h"
 #include "app/launcherwindow.h"
 #include "app/listwiring.h"
 #include "clipboard/clipboardhistory.h"
@@ -66,6 +67,9 @@ void LauncherWindow::showOwnItemMenu(const TListObject* item, QPoint at) {
         menu = clipMenu(*clip);
     else if (const auto* w = dynamic_cast<const TMyWindowItem*>(item); w && extensions_.windows)
         menu = windowMenu(*w);
+    else if (const auto* script = dynamic_cast<const TMyScriptItem*>(item);
+             script && extensions_.plugins)
+        menu = extensions_.plugins->menu(*script, this);
     if (menu) {
         menu->exec(at);
         return;
@@ -221,6 +225,13 @@ bool LauncherWindow::addNoteFromInput(const QString& text) {
 
 bool LauncherWindow::openNotes(const QString& text) {
     return extensions_.notes && extensions_.notes->OpenNotes(text);
+}
+
+// "-p" shows the plugin list, which then reads the plugins folder again.
+bool LauncherWindow::reloadPlugins() {
+    if (!extensions_.plugins) return false;
+    extensions_.plugins->reloadOnNextList();
+    return true;
 }
 
 } // namespace lorvanta

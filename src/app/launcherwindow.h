@@ -165,6 +165,7 @@ public:
     bool openContextMenu() override;
     bool addNoteFromInput(const QString& text) override;
     bool openNotes(const QString& text) override;
+    bool reloadPlugins() override;
 
     // Sizes the launcher as the show/hide logic allows (its minimum width,
     // the list below it) and puts its top-left corner at the frame's.
@@ -173,8 +174,9 @@ public:
     void resetSearch() { controller_->ResetCurrentSearch(true); }
 
     // The subsystems around the window: notes, the clipboard history, the
-    // text sender; their rows' menus and the minus commands reach them.
-    void attach(const Extensions& extensions) { extensions_ = extensions; }
+    // text sender, plugins; their rows' menus, the row descriptions and the
+    // minus commands reach them.
+    void attach(const Extensions& extensions);
     void reapplyDesign() override { applyDesign(); }
     // A skin of the data folder's or the program's "skins" folder by name.
     bool chooseSkin(const QString& name) override;

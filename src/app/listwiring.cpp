@@ -4,6 +4,8 @@
 
 #include "listwiring.h"
 
+#include "app/launcherplugins.h"
+#include "app/subsystems.h"
 #include "commands/engine.h"
 #include "core/history/pinning.h"
 #include "core/list/rowsubtitle.h"
@@ -16,6 +18,11 @@
 #include <QFileInfo>
 
 namespace lorvanta {
+
+void LauncherWindow::attach(const Extensions& extensions) {
+    extensions_ = extensions;
+    describing_->describer.setPlugins(extensions.plugins ? &extensions.plugins->facts() : nullptr);
+}
 
 void LauncherWindow::connectList(platform::Platform& platform) {
     describing_ = std::make_unique<Describing>(core_, engine_, platform);

@@ -1,6 +1,7 @@
 #include "subsystems.h"
 
 #include "app/desktopservices.h"
+#include "app/launcherplugins.h"
 #include "app/launchershell.h"
 #include "app/launcherwindow.h"
 #include "clipboard/clipboardhistory.h"
@@ -55,7 +56,7 @@ struct Subsystems::Parts {
           viewer(notes, platform.shell), text(platform.keySender, scheduler, textClipboard),
           clips(core.setup, clock, folder.file(QStringLiteral("c.dat"))), clock(clock),
           scheduler(scheduler), windowOps(platform.windows, platform.focus, ::getpid()),
-          appList(windowOps) {}
+          appList(windowOps), plugins(core, folder, platform, scheduler) {}
 
     NoteStore::Hooks noteHooks() {
         NoteStore::Hooks hooks;
@@ -83,6 +84,7 @@ struct Subsystems::Parts {
     Scheduler& scheduler;
     windows::WindowOperations windowOps;
     windows::ApplicationWindowList appList;
+    LauncherPlugins plugins;
 };
 
 Subsystems::Subsystems(CoreState& core, const DataFolder& folder, platform::Platform& platform,
@@ -92,6 +94,7 @@ Subsystems::Subsystems(CoreState& core, const DataFolder& folder, platform::Plat
     extensions_.clips = &parts_->clips;
     extensions_.windows = &parts_->windowOps;
     extensions_.scheduler = &parts_->scheduler;
+    extensions_.plugins = &parts_->plugins;
     // The settings backup copies the default note beside it.
     core.file.setNotesBackupSource(&parts_->notes);
 }
@@ -102,6 +105,7 @@ void Subsystems::fillSources(ListSources& sources) {
     sources.notes = &parts_->notes;
     sources.clips = &parts_->clips;
     sources.windows = &parts_->appList;
+    sources.plugins = &parts_->plugins.listSource();
 }
 
 void Subsystems::attach(LauncherWindow& window, DesktopExpansionServices& expansion,
@@ -179,11 +183,14 @@ void Subsystems::attach(LauncherWindow& window, DesktopExpansionServices& expans
         return windows::geometryText(ownFacts(), parts_->platform.windows.monitors());
     };
     registerWindowCommands(engine.dispatcher, p.windowOps, window, launcher);
+    p.plugins.attach(window, extensions_);
+    p.plugins.startUp();
     window.attach(extensions_);
     expansion.attach(extensions_);
 }
 
 void Subsystems::stop() {
+    parts_->plugins.stop();
     parts_->watcher.reset();
     parts_->clips.shutDown();
 }
@@ -201,6 +208,14 @@ bool Subsystems::useClip(const TMyClipItem& clip) {
     if (p.core.setup.clipautopaste && !p.text.WaitClipboardThenPaste(text))
         window_->toast(typingUnavailableMessage());
     return true;
+}
+
+bool Subsystems::runScriptItem(const TMyScriptItem& item, int action) {
+    return parts_->plugins.runItem(item, action);
+}
+
+bool Subsystems::pluginEnter(const QString& input) {
+    return parts_->plugins.enterPressed(input);
 }
 
 // The note commands say themselves what went wrong (a missing note, no

@@ -1,8 +1,9 @@
 #pragma once
 
 // The subsystems built around the launcher window: the note store and its
-// commands, the clipboard history, and the text sender that types and
-// pastes into other windows. They give the candidate list its collections,
+// commands, the clipboard history, the text sender that types and pastes
+// into other windows, the window and system commands, and the script
+// plugins. They give the candidate list its collections,
 // register their command rows, and fill the seams execution, expansion and
 // the window reach for.
 //
@@ -31,6 +32,7 @@ class NoteStore;
 class NoteCommands;
 class TextSender;
 class ClipboardHistory;
+class LauncherPlugins;
 namespace windows {
 class WindowOperations;
 }
@@ -43,6 +45,7 @@ struct Extensions {
     ClipboardHistory* clips = nullptr;
     windows::WindowOperations* windows = nullptr;
     Scheduler* scheduler = nullptr; // for the window rows' delayed refresh
+    LauncherPlugins* plugins = nullptr;
 };
 
 class Subsystems final : public ExecutionServices {
@@ -51,19 +54,22 @@ public:
                Scheduler& scheduler, const Clock& clock);
     ~Subsystems() override;
 
-    // The list's note and clip collections.
+    // The list's note, clip, window and plugin collections.
     void fillSources(ListSources& sources);
     // Registers the command rows and hands the window and expansion what
     // they reach.
     void attach(LauncherWindow& window, DesktopExpansionServices& expansion, bool safeMode);
     // The shell, once it exists: incognito mode and the Super-key hook.
     void setShell(LauncherShell& shell) { shell_ = &shell; }
-    // Exit: the clip store's last save is written and waited for.
+    // Exit: the clip store's last save is written and waited for, and
+    // every plugin process ends.
     void stop();
     const Extensions& extensions() const { return extensions_; }
 
     // ExecutionServices
     bool useClip(const TMyClipItem& clip) override;
+    bool runScriptItem(const TMyScriptItem& item, int action) override;
+    bool pluginEnter(const QString& input) override;
     bool openNote(const TMyNoteItem& note) override;
     bool sendText(const QString& text, int kind, const QString& richFile) override;
     bool activateWindow(const TMyWindowItem& window) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QList>
 #include <QString>
 
@@ -20,6 +21,8 @@ public:
 
     // Opens a folder in the user's file manager; false when nothing could be started.
     virtual bool openFolder(const QString& path) = 0;
+    // Shows a file in its folder, selected where the file manager can.
+    virtual bool showItem(const QString& path);
     // The applications that open `path` by its type, the user's default first.
     virtual QList<Application> applicationsFor(const QString& path) = 0;
     // Opens `path` with the application of desktop entry `id`.
@@ -30,5 +33,10 @@ public:
     virtual bool offersProperties() = 0;
     virtual bool showProperties(const QString& path) = 0;
 };
+
+// Without a file manager that selects, the folder opens.
+inline bool Shell::showItem(const QString& path) {
+    return openFolder(QFileInfo(path).absolutePath());
+}
 
 } // namespace lorvanta::platform

@@ -14,11 +14,17 @@ QStringList PluginListSource::pluginKeywords() const {
     return out;
 }
 
-bool PluginListSource::addressesPlugin(const QString& input) const {
+bool PluginListSource::routesToPlugin(const QString& input) const {
+    return bool(plugins_.FindPluginForInput(input));
+}
+
+bool PluginListSource::addressesPlugin(const QString& input) {
     if (!managementInLastBuild_) managementShown_ = false;
     managementInLastBuild_ = false;
     input_ = input;
-    return bool(plugins_.FindPluginForInput(input));
+    const bool routed = routesToPlugin(input);
+    if (!routed && results_) results_->inputLeftPlugins();
+    return routed;
 }
 
 void PluginListSource::addResults(const QString& input, RowList& rows) {

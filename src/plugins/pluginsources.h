@@ -14,6 +14,8 @@ public:
     // Adds the known answers of the approved plugin `route` names (and
     // starts a query when none is known or under way).
     virtual void addResults(const PluginRoute& route, const QString& input, RowList& rows) = 0;
+    // The list was built for an input that reaches no plugin.
+    virtual void inputLeftPlugins() {}
 };
 
 // The plugins as the candidate list reads them: trigger keywords, whether an
@@ -24,9 +26,12 @@ public:
     PluginListSource(ScriptPlugins& plugins, PluginManagement& management, const Setup& setup);
     // Until the runner is set, an approved plugin's row says it cannot run yet.
     void setResults(PluginResults* results) { results_ = results; }
+    // "-p": the next management list reads the plugins folder again.
+    void reloadOnNextList() { managementShown_ = false; }
 
     QStringList pluginKeywords() const override;
-    bool addressesPlugin(const QString& input) const override;
+    bool routesToPlugin(const QString& input) const override;
+    bool addressesPlugin(const QString& input) override;
     void addResults(const QString& input, RowList& rows) override;
     void addManagement(RowList& rows) override;
 
@@ -38,9 +43,9 @@ private:
     // The list asks addressesPlugin() with the input at every build, before
     // any other source; that tells the management list its input and whether
     // the build before showed it too.
-    mutable QString input_;
-    mutable bool managementShown_ = false;
-    mutable bool managementInLastBuild_ = false;
+    QString input_;
+    bool managementShown_ = false;
+    bool managementInLastBuild_ = false;
 };
 
 // The plugins as row descriptions read them.

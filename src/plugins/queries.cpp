@@ -112,6 +112,12 @@ void PluginQueries::addResults(const PluginRoute& route, const QString& input, R
     if (cache_.valid && cache_.pluginId == p.Id) addRows(p, rows);
 }
 
+void PluginQueries::inputLeftPlugins() {
+    if (!cache_.valid && inFlight_.empty() && pendingRun_.empty()) return;
+    current_.clear();
+    forgetResults();
+}
+
 void PluginQueries::addRows(const TScriptPlugin& p, RowList& rows) const {
     for (const plugins::PluginRow& r :
          plugins::pluginRows(p.Name, cache_.answer, setup_.comboheaders)) {
@@ -227,8 +233,9 @@ void PluginQueries::rebuildIfStillTyped(const QString& pluginId, const QString& 
 // ---- Enter and actions -------------------------------------------------------
 
 bool PluginQueries::enterPressed(const QString& input) {
-    if (plugins_.FindPluginForWord(input)) {
-        // A bare trigger keyword: the blank starts a query with no search.
+    // A bare trigger keyword: the blank starts a query with no search. A
+    // keyword already followed by its blank is an empty search instead.
+    if (!input.contains(u' ') && plugins_.FindPluginForWord(input)) {
         host_.setInputText(input + u' ');
         host_.rebuildList();
         return true;

@@ -68,6 +68,8 @@ public:
     // first), and a debounced query when this search is neither answered
     // nor on its way.
     void addResults(const PluginRoute& route, const QString& input, RowList& rows) override;
+    // Typing left the plugins: their answer, query and pending Enter go.
+    void inputLeftPlugins() override;
 
     // Starts a query for `search` after `delayMs` (at once when 0),
     // dropping the one pending or running.

@@ -91,6 +91,9 @@ bool Execution::DoExecute(const QString& mycmdline, const ExecuteFlags& flagsIn)
         host_.showListForInput();
         return true;
     }
+    if (top && !flags.forcedexeword && !dynamic_cast<const TMyScriptItem*>(list_.currentItem()) &&
+        t.input.trimmed() == host_.inputText().trimmed() && services_.pluginEnter(t.input))
+        return true;
     if (const std::optional<bool> done = runCurrentItem(flags)) return *done;
     return runByText(t, flags);
 }

@@ -75,6 +75,10 @@ public:
 
     virtual bool useClip(const TMyClipItem&) { return false; }
     virtual bool runScriptItem(const TMyScriptItem&, int /*action*/) { return false; }
+    // Enter on a typed input that a plugin's keyword starts: completes a
+    // bare keyword, or runs the plugin's first result or its approval; false
+    // when the input has nothing to do with plugins (or none are loaded).
+    virtual bool pluginEnter(const QString& /*input*/) { return false; }
     virtual bool openNote(const TMyNoteItem&) { return false; }
     virtual bool activateWindow(const TMyWindowItem&) { return false; }
     // Brings a running instance of `program` to the front; false when none runs.

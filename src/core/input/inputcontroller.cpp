@@ -123,7 +123,7 @@ void InputController::takeEditedText() {
     list_.clearCurrentItem();
     completionIndex_ = 0;
     if (suggested) list_.FuzzySearch(text, 2, true, 0, infoLine_);
-    if (setup_.autodropdown) requestRefresh();
+    requestRefresh();
 }
 
 // A typed folder is listed as soon as its "/" is there.
@@ -136,8 +136,14 @@ void InputController::listTypedFolder() {
 }
 
 void InputController::runRequestedRefresh() {
-    if (!refreshRequested_ || !setup_.autodropdown) return;
+    if (!refreshRequested_) return;
     refreshRequested_ = false;
+    if (!setup_.autodropdown) {
+        // Without the automatic list, input for a plugin still builds it:
+        // that is where the plugin is asked.
+        if (list_.addressesPlugin(box_.text())) ProcessInput(4, QStringLiteral("plugin"));
+        return;
+    }
     if (setup_.autodelay <= 0)
         ProcessInput(4);
     else

@@ -81,6 +81,11 @@ public:
     // Whether a special source (recent documents, tags, windows, clips,
     // notes, plugins, a folder) made the list.
     bool isSpecial() const { return special_; }
+    // Whether `input` is a plugin's keyword and a search (the list would
+    // ask that plugin).
+    bool addressesPlugin(const QString& input) const {
+        return sources_.plugins && sources_.plugins->routesToPlugin(input);
+    }
     // Whether the pinned source ran, which decides the row selected first.
     bool pinnedRan() const { return pinnedRan_; }
     // The text the sources matched against.

@@ -81,7 +81,11 @@ public:
     virtual ~PluginCollection() = default;
     virtual QStringList pluginKeywords() const = 0;
     // Whether the input line addresses a plugin (its keyword and a search).
-    virtual bool addressesPlugin(const QString& input) const = 0;
+    virtual bool routesToPlugin(const QString& input) const = 0;
+    // The same, asked once by every list build before any source runs: the
+    // plugins learn there what the list shows (and drop the answers of a
+    // plugin the input no longer reaches).
+    virtual bool addressesPlugin(const QString& input) = 0;
     // The plugin's answers to the input that are known so far.
     virtual void addResults(const QString& input, RowList& rows) = 0;
     // The rows of the plugin management list.

@@ -47,6 +47,10 @@ public:
         f_.record(QStringLiteral("openFolder ") + path);
         return true;
     }
+    bool showItem(const QString& path) override {
+        f_.record(QStringLiteral("showItem ") + path);
+        return true;
+    }
     QList<Application> applicationsFor(const QString&) override { return f_.applications; }
     bool openWith(const QString& id, const QString& path) override {
         f_.record(QStringLiteral("openWith %1 %2").arg(id, path));

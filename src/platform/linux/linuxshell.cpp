@@ -87,6 +87,18 @@ bool LinuxShell::moveToTrash(const QString& path) {
     return QFile::moveToTrash(path);
 }
 
+// The file manager selects the file when it offers that on the session bus.
+bool LinuxShell::showItem(const QString& path) {
+    if (offersProperties()) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            kFileManager, QStringLiteral("/org/freedesktop/FileManager1"), kFileManager,
+            QStringLiteral("ShowItems"));
+        call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
+        if (QDBusConnection::sessionBus().send(call)) return true;
+    }
+    return openFolder(QFileInfo(path).absolutePath());
+}
+
 bool LinuxShell::offersProperties() {
     const QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
     if (!bus) return false;
