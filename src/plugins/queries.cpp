@@ -47,6 +47,32 @@ plugins::PluginRunSpec runSpecOf(const TScriptPlugin& p, const TScriptPluginMana
     return spec;
 }
 
+plugins::QueryParams queryParamsOf(const TScriptPlugin& p, const QString& search,
+                                   const QString& keyword, const QString& rawQuery) {
+    QStringList commands;
+    for (const TScriptCommand& c : p.Commands)
+        commands << c.Command;
+    const plugins::SplitSearch split = plugins::splitSearch(search, commands);
+    return {split.search, keyword, split.command, rawQuery};
+}
+
+void appendAnswerRows(const TScriptPlugin& p, const plugins::QueryAnswer& answer, bool headers,
+                      RowList& rows) {
+    for (const plugins::PluginRow& r : plugins::pluginRows(p.Name, answer, headers)) {
+        if (r.kind == plugins::PluginRow::Kind::Header) {
+            rows.append(r.title);
+            continue;
+        }
+        auto item = std::make_unique<TMyScriptItem>();
+        item->pluginid = p.Id;
+        if (r.kind == plugins::PluginRow::Kind::Item)
+            item->item = toListItem(answer.items.at(r.item));
+        item->item.Title = r.title;
+        item->item.Subtitle = r.subtitle;
+        rows.append(r.title, std::move(item));
+    }
+}
+
 TScriptItem toListItem(const plugins::ScriptItem& item) {
     TScriptItem out;
     out.Title = item.title;
@@ -109,30 +135,14 @@ void PluginQueries::addResults(const PluginRoute& route, const QString& input, R
         query(p, route.search, route.keyword, input, kDebounceMs);
     }
     // The previous answer stays visible while the new one is awaited.
-    if (cache_.valid && cache_.pluginId == p.Id) addRows(p, rows);
+    if (cache_.valid && cache_.pluginId == p.Id)
+        appendAnswerRows(p, cache_.answer, setup_.comboheaders, rows);
 }
 
 void PluginQueries::inputLeftPlugins() {
     if (!cache_.valid && inFlight_.empty() && pendingRun_.empty()) return;
     current_.clear();
     forgetResults();
-}
-
-void PluginQueries::addRows(const TScriptPlugin& p, RowList& rows) const {
-    for (const plugins::PluginRow& r :
-         plugins::pluginRows(p.Name, cache_.answer, setup_.comboheaders)) {
-        if (r.kind == plugins::PluginRow::Kind::Header) {
-            rows.append(r.title);
-            continue;
-        }
-        auto item = std::make_unique<TMyScriptItem>();
-        item->pluginid = p.Id;
-        if (r.kind == plugins::PluginRow::Kind::Item)
-            item->item = toListItem(cache_.answer.items.at(r.item));
-        item->item.Title = r.title;
-        item->item.Subtitle = r.subtitle;
-        rows.append(r.title, std::move(item));
-    }
 }
 
 void PluginQueries::query(const TScriptPlugin& p, const QString& search, const QString& keyword,
@@ -164,12 +174,8 @@ void PluginQueries::startPending(quint64 ticket) {
         rebuildIfStillTyped(q.pluginId, q.search);
         return;
     }
-    QStringList commands;
-    for (const TScriptCommand& c : p->Commands)
-        commands << c.Command;
-    const plugins::SplitSearch split = plugins::splitSearch(q.search, commands);
-    const plugins::QueryParams params{split.search, q.keyword, split.command, q.rawQuery};
-    client_.query(runSpecOf(*p, *plugins_.manager()), params,
+    client_.query(runSpecOf(*p, *plugins_.manager()),
+                  queryParamsOf(*p, q.search, q.keyword, q.rawQuery),
                   [this, alive = alive_, ticket, q](const plugins::QueryAnswer& answer) {
                       if (*alive && ticket == ticket_) answered(q.pluginId, q.search, answer);
                   });

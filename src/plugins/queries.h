@@ -53,6 +53,12 @@ public:
 
 // What a plugin process needs to know about `p`.
 plugins::PluginRunSpec runSpecOf(const TScriptPlugin& p, const TScriptPluginManager& manager);
+// The "query" request for `search` (split into P's sub-command and the rest).
+plugins::QueryParams queryParamsOf(const TScriptPlugin& p, const QString& search,
+                                   const QString& keyword, const QString& rawQuery);
+// The list rows of P's answer: the error row, the items, the header.
+void appendAnswerRows(const TScriptPlugin& p, const plugins::QueryAnswer& answer, bool headers,
+                      RowList& rows);
 
 class PluginQueries final : public PluginResults {
 public:
@@ -118,7 +124,6 @@ private:
     void runLorvanta(const TScriptPlugin& p, const TScriptAction& action);
     void askPlugin(const TScriptPlugin& p, const TScriptAction& action);
     void message(const QString& pluginId, const QString& text, bool isError);
-    void addRows(const TScriptPlugin& p, RowList& rows) const;
     // The plugin may run now; says so when it may not.
     bool mayRun(const TScriptPlugin& p);
 

@@ -228,6 +228,44 @@ TEST(Cli, ListReadsTheClipStoreAndTheNotes) {
     EXPECT_EQ(snapshot(dir.root()), before) << "notes and clips are only read";
 }
 
+// Plugins answer from a shell too: an enabled plugin is asked and its answer
+// awaited, one that is not enabled shows the prompt and never runs, a user
+// keyword bound to a plugin sends its template, and nothing is written
+// (neither plugins.ini nor the plugin's data folder).
+TEST(Cli, ListAsksEnabledPluginsAndWaitsForTheirAnswer) {
+    TempDataFolder dir;
+    writeDataFolder(dir, [](CoreState& c) { addKeyword(c, "wiki", "$PLUGIN echo$ wiki: $P$"); });
+    // The script records that it ran, outside the data folder.
+    const QString ranMark = dir.root() + s("/ran");
+    const QString script =
+        s("#!/bin/bash\n"
+          "# {\"Id\":\"echo\",\"Name\":\"Echo\",\"TriggerKeywords\":[\"ec\"]}\n"
+          "read -r line\n"
+          "touch '%1'\n"
+          "s=$(printf '%s' \"$line\" | sed -n 's/.*\"search\":\"\\([^\"]*\\)\".*/\\1/p')\n"
+          "printf '{\"result\":{\"items\":[{\"title\":\"low %s\",\"score\":1},"
+          "{\"title\":\"high %s\",\"score\":9}]}}\\n' \"$s\" \"$s\"\n")
+            .arg(ranMark);
+    writeFile(dir.file(s("plugins/echo.sh")), script.toUtf8());
+    const QStringList list{s("--data"), dir.path(), s("list")};
+
+    const auto before = snapshot(dir.root());
+    EXPECT_EQ(cli(list + QStringList{s("ec"), s("hello")}).lines,
+              (QStringList{s("===== Echo ====="), s("Enable plugin \"Echo\"?")}));
+    EXPECT_EQ(snapshot(dir.root()), before) << "a plugin that is not enabled never runs";
+
+    writeFile(dir.file(s("plugins/plugins.ini")), "[Approved]\necho.sh=1\n");
+    const auto approved = snapshot(dir.root());
+    EXPECT_EQ(cli(list + QStringList{s("ec"), s("hello")}).lines,
+              (QStringList{s("===== Echo ====="), s("high hello"), s("low hello")}));
+    EXPECT_EQ(cli(list + QStringList{s("wiki"), s("moon")}).lines,
+              (QStringList{s("===== Echo ====="), s("high wiki: moon"), s("low wiki: moon")}));
+    const QStringList plugins = cli(list + QStringList{s("-p")}).lines;
+    EXPECT_EQ(plugins, (QStringList{s("===== Plugins ====="), s("Echo")}));
+    QFile::remove(ranMark);
+    EXPECT_EQ(snapshot(dir.root()), approved) << "plugins are only read";
+}
+
 TEST(Cli, NeverWritesEvenWhereTheLauncherWould) {
     // A lone backup, a damaged settings file and an old version would make
     // the launcher ask, move or copy files; the client only reads.

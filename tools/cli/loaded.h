@@ -1,15 +1,16 @@
 #pragma once
 
 #include "clipboard/clipstore.h"
+#include "cliplugins.h"
 #include "core/corestate.h"
 #include "core/list/candidatelist.h"
 #include "core/list/recentdocs.h"
-#include "platform/fake/fakeplatform.h"
 #include "core/util/seams.h"
+#include "notes/store/notestore.h"
+#include "platform/fake/fakeplatform.h"
+#include "platform/linux/linuxenvironment.h"
 
 #include <algorithm>
-#include "notes/store/notestore.h"
-#include "platform/linux/linuxenvironment.h"
 
 namespace lorvanta::cli {
 
@@ -56,6 +57,7 @@ struct Loaded {
         sources.recent = &recent;
         sources.notes = &notes;
         sources.clips = &clips;
+        sources.plugins = &plugins.source;
         return CandidateList(core.setup, core.store, core.history, core.pinned, env, sources);
     }
 
@@ -69,6 +71,7 @@ struct Loaded {
     // Notes and clips are read, never written.
     NoteStore notes{core.setup, folder.path(), platform.shell, clock};
     StoredClips clips{folder.file(QStringLiteral("c.dat")), core.setup, clock};
+    CliPlugins plugins{folder, core, platform, clock};
 };
 
 } // namespace lorvanta::cli
