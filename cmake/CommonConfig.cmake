@@ -30,3 +30,15 @@ if(LORVANTA_SANITIZE)
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(lorvanta_options INTERFACE -fsanitize=address,undefined)
 endif()
+
+# Fuzzing: every library carries libFuzzer's coverage instrumentation, so the
+# fuzzers find their way into the parsers; only the fuzz targets link its main.
+if(LORVANTA_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "LORVANTA_FUZZ needs clang: configure with CXX=clang++")
+    endif()
+    if(NOT LORVANTA_SANITIZE)
+        message(FATAL_ERROR "LORVANTA_FUZZ needs LORVANTA_SANITIZE=ON")
+    endif()
+    target_compile_options(lorvanta_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()

@@ -1,0 +1,44 @@
+#pragma once
+
+// What every fuzz target shares: turning the fuzzer's bytes into the texts
+// and files the parsers read, and failing loudly when a round trip breaks.
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace lorvanta::fuzz {
+
+inline QByteArray bytes(const uint8_t* data, size_t size) {
+    return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+// The bytes read as UTF-8 (invalid sequences become U+FFFD, as from a file).
+inline QString text(const uint8_t* data, size_t size) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+// A round trip that did not give back what was written: the fuzzer keeps
+// the input that shows it.
+[[noreturn]] inline void roundTripFailed(const char* what, const QString& first,
+                                         const QString& second) {
+    std::fprintf(stderr, "round trip broken: %s\nfirst:  %s\nsecond: %s\n", what,
+                 first.toUtf8().constData(), second.toUtf8().constData());
+    std::abort();
+}
+
+inline void expectSame(const char* what, const QString& first, const QString& second) {
+    if (first != second) roundTripFailed(what, first, second);
+}
+
+// One temporary folder for the whole run: parsers that read files get their
+// input written there.
+inline const QString& scratchFolder() {
+    static QTemporaryDir dir;
+    return dir.path();
+}
+
+} // namespace lorvanta::fuzz
