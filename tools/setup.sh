@@ -21,6 +21,11 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils dbus-daemon
   fonts-dejavu-core fonts-dejavu-extra fzf fd-find hyperfine
+  # the sanitizer build and the fuzzers (clang with its libFuzzer runtime),
+  # the system-call checks of the saving tests
+  clang libclang-rt-14-dev strace
+  # the interpreters of the example plugins
+  python3 nodejs
 )
 
 missing=()
