@@ -11,10 +11,10 @@
 
 namespace lorvanta {
 
-namespace {
+static_assert(InstanceLimits::kBufferedBytes >= handover::kHeaderSize + handover::kMaxPayload,
+              "the largest legal frame must fit in the total");
 
-// A client that stops halfway through a frame is not waited for forever.
-constexpr int kIdleMs = 10000;
+namespace {
 
 // Only this user may talk to the instance, even where the folder would let
 // someone else in (root aside).
@@ -31,7 +31,8 @@ bool peerIsThisUser(const QLocalSocket& socket) {
 struct SingleInstance::Connection : QObject {
     QLocalSocket* socket = nullptr;
     QByteArray buffer;
-    QTimer idle;
+    // Runs for the frame being received; bytes do not restart it.
+    QTimer deadline;
     bool dropped = false;
 };
 
@@ -94,17 +95,22 @@ bool SingleInstance::listen() {
 
 void SingleInstance::accept() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        // Beyond the cap the newcomer goes, not the connections already
+        // held: a quick second start among them finishes in well under the
+        // deadline.
+        if (!peerIsThisUser(*socket) || pendingConnections() >= limits_.connections) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         auto* c = new Connection;
         c->setParent(this);
         c->socket = socket;
         socket->setParent(c);
-        if (!peerIsThisUser(*socket)) {
-            drop(c);
-            continue;
-        }
-        c->idle.setSingleShot(true);
-        c->idle.start(kIdleMs);
-        connect(&c->idle, &QTimer::timeout, c, [this, c] { drop(c); });
+        connections_.push_back(c);
+        c->deadline.setSingleShot(true);
+        c->deadline.start(limits_.frameDeadlineMs);
+        connect(&c->deadline, &QTimer::timeout, c, [this, c] { drop(c); });
         connect(socket, &QLocalSocket::readyRead, c, [this, c] { readFrom(c); });
         connect(socket, &QLocalSocket::disconnected, c, [this, c] { drop(c); });
         if (socket->bytesAvailable() > 0) readFrom(c);
@@ -113,8 +119,9 @@ void SingleInstance::accept() {
 
 void SingleInstance::readFrom(Connection* c) {
     if (c->dropped) return;
-    c->buffer += c->socket->readAll();
-    c->idle.start(kIdleMs);
+    const QByteArray incoming = c->socket->readAll();
+    c->buffer += incoming;
+    buffered_ += incoming.size();
     bool bad = false;
     for (;;) {
         const QByteArrayView have(c->buffer);
@@ -129,24 +136,36 @@ void SingleInstance::readFrom(Connection* c) {
             bad = true;
             break;
         }
-        if (have.size() < handover::kHeaderSize + qsizetype(size)) break;
+        const qsizetype whole = handover::kHeaderSize + qsizetype(size);
+        if (have.size() < whole) break;
         const char* payload = have.data() + handover::kHeaderSize;
         pending_.push_back(
             {qFromBigEndian<qint32>(payload), QString::fromUtf8(payload + 4, qsizetype(size) - 4)});
-        c->buffer.remove(0, handover::kHeaderSize + size);
+        c->buffer.remove(0, whole);
+        buffered_ -= whole;
+        // The next frame gets a deadline of its own.
+        c->deadline.start(limits_.frameDeadlineMs);
         // Receipt, not completion: a handler may open a dialog for a long time.
         c->socket->write(&handover::kReceipt, 1);
         // Out at once: the handler may end the program before the loop writes it.
         c->socket->flush();
     }
-    if (bad) drop(c);
+    // A big frame's room is given back once it is taken out, not kept while
+    // the client lingers.
+    if (c->buffer.capacity() > 2 * c->buffer.size() + 4096) c->buffer.squeeze();
+    // Checked after the complete frames are taken out: only what is still
+    // waiting counts against the total.
+    if (bad || buffered_ > limits_.bufferedBytes) drop(c);
     deliver();
 }
 
 void SingleInstance::drop(Connection* c) {
     if (c->dropped) return;
     c->dropped = true;
-    c->idle.stop();
+    c->deadline.stop();
+    buffered_ -= c->buffer.size();
+    c->buffer = QByteArray();
+    std::erase(connections_, c);
     c->socket->abort();
     c->deleteLater();
 }

@@ -9,11 +9,31 @@
 #include <QString>
 #include <deque>
 #include <memory>
+#include <vector>
 
 class QLocalServer;
 class QLocalSocket;
 
 namespace lorvanta {
+
+// How much the instance holds for its clients, so that a stray or hostile
+// local process cannot make it hoard sockets or memory. A well-behaved second
+// start sends its frame at once and closes after the receipt.
+struct InstanceLimits {
+    static constexpr int kConnections = 16;
+    static constexpr qint64 kBufferedBytes = 4 * 1024 * 1024;
+    static constexpr int kFrameDeadlineMs = 10000;
+
+    // Open connections; one more is closed at once, the older ones stay.
+    int connections = kConnections;
+    // Bytes of unfinished frames across all connections; the connection
+    // whose bytes would pass it is dropped.
+    qint64 bufferedBytes = kBufferedBytes;
+    // Time for a connection's frame, counted from the connection or the end
+    // of its previous frame, and not restarted by each byte: a connection
+    // still without a complete frame then is dropped.
+    int frameDeadlineMs = kFrameDeadlineMs;
+};
 
 // One launcher per user. The instance holds the lock file "LorvantaMB.lock"
 // and listens on the socket "LorvantaMB<uid>", both in the private folder; a
@@ -23,7 +43,8 @@ namespace lorvanta {
 // so quick starts never overwrite each other, and only this user can reach
 // the socket.
 //
-// The frame is handover::frame's.
+// The frame is handover::frame's; InstanceLimits bounds what clients may
+// hold.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -52,6 +73,14 @@ public:
     // received it within `timeoutMs`.
     bool send(const InstanceMessage& m, int timeoutMs = 5000);
 
+    // For connections accepted from now on; the total applies at once.
+    void setLimits(const InstanceLimits& limits) { limits_ = limits; }
+    InstanceLimits limits() const { return limits_; }
+    // Connections held open now, and the bytes of unfinished frames they
+    // hold in all.
+    int pendingConnections() const { return int(connections_.size()); }
+    qint64 bufferedBytes() const { return buffered_; }
+
     QString errorString() const { return error_; }
     QString folder() const { return folder_; }
     QString lockPath() const;
@@ -76,6 +105,9 @@ private:
     std::unique_ptr<QLockFile> lock_;
     QLocalServer* server_ = nullptr;
     std::deque<InstanceMessage> pending_;
+    InstanceLimits limits_;
+    std::vector<Connection*> connections_;
+    qint64 buffered_ = 0;
 };
 
 } // namespace lorvanta
