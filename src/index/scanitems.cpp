@@ -6,8 +6,11 @@ namespace lorvanta {
 
 namespace {
 
+// "|" ends an entry, so it cannot be kept; a quote is doubled, as the comma
+// text reader takes it.
 QString quoted(QString field) {
     field.remove(u'|');
+    field.replace(u'"', QStringLiteral("\"\""));
     return u'"' + field + u'"';
 }
 

@@ -126,8 +126,12 @@ TEST(IniLineBreaks, BrMarkingRoundTrips) {
         {"plain", "plain", "plain"},
         {"a\r\nb", "a{BR}b", "a\r\nb"},
         {"a\r\nb{BR}c", "a{BR}b{\\BR}c", "a\r\nb{BR}c"},
-        // Without a line break the text is written as it is, so it reads back as one.
-        {"x{BR}y", "x{BR}y", "x\r\ny"},
+        // A mark the value holds itself gets one more backslash, with or
+        // without line breaks, and comes back as it was.
+        {"x{BR}y", "x{\\BR}y", "x{BR}y"},
+        {"x{\\BR}y", "x{\\\\BR}y", "x{\\BR}y"},
+        {"{BR}\n{\\\\BR}", "{\\BR}{BR}{\\\\\\BR}", "{BR}\r\n{\\\\BR}"},
+        {"{B{BR}R}", "{B{\\BR}R}", "{B{BR}R}"},
         // Bare LF and CR must not split the stored line.
         {"l1\nl2\rl3", "l1{BR}l2{BR}l3", "l1\r\nl2\r\nl3"},
         {"\r\n", "{BR}", "\r\n"},
@@ -293,6 +297,13 @@ TEST(TextDecodingMore, ByteOrderMarksChooseTheEncoding) {
         {QByteArray("\xfe\xff\0h\0i", 6), s("hi")},
         {QByteArray("\xff\xfe\0\0h\0\0\0", 8), s("h")},
         {QByteArray("\xe9t\xe9"), s("été")},
+        // A lone surrogate cannot be stored again: it reads as U+FFFD.
+        {QByteArray("\xff\xfe[\0\xdf\xdf]\0", 8), s("[\uFFFD]")},
+        {QByteArray("\xfe\xff\xd8\x3d", 4), s("\uFFFD")},
+        {QByteArray("\xff\xfe\x3d\xd8\x00\xde", 6), s("😀")},
+        // A second byte order mark is text, valid UTF-8 after it or not.
+        {QByteArray("\xef\xbb\xbf\xef\xbb\xbf[a]"), QChar(0xFEFF) + s("[a]")},
+        {QByteArray("\xef\xbb\xbf\xef\xbb\xbf[a]\xff"), QChar(0xFEFF) + s("[a]ÿ")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(decodeText(c.bytes), c.text) << c.bytes.toHex().constData();

@@ -50,9 +50,10 @@ TEST(ScanDirs, RoundTripKeepsPathCaseAndLowersTheRest) {
         scanItem(s("/home/Ann/My Apps"), s("EXE;Lnk"), s("2")),
         scanItem(s("/data/Tools,Old"), s("\\;txt"), s("0")),
         scanItem(s("/x/Pipe|Name"), s(""), s("abc")),
+        scanItem(s("/home/u/a \"b\" c"), s("exe"), s("1")),
     };
     const QVector<TMyScanItem> back = readScanDirs(writeScanDirs(items));
-    ASSERT_EQ(back.size(), 3);
+    ASSERT_EQ(back.size(), 4);
     EXPECT_EQ(back[0].path, s("/home/Ann/My Apps"));
     EXPECT_EQ(back[0].extensions, s("exe;lnk"));
     EXPECT_EQ(back[0].level, s("2"));
@@ -60,6 +61,9 @@ TEST(ScanDirs, RoundTripKeepsPathCaseAndLowersTheRest) {
     EXPECT_EQ(back[1].extensions, s("\\;txt"));
     EXPECT_EQ(back[2].path, s("/x/PipeName")); // "|" is the entry separator
     EXPECT_EQ(back[2].level, s("abc"));
+    // A quote in a folder's name is doubled, not taken for the field's end.
+    EXPECT_EQ(back[3].path, s("/home/u/a \"b\" c"));
+    EXPECT_EQ(back[3].extensions, s("exe"));
 }
 
 TEST(ScanDirs, ReadingIgnoresTextAfterTheLastBarAndSplitsAtBlanks) {

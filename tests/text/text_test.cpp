@@ -190,6 +190,12 @@ TEST(RegexTransform, InvalidAndRunawayPatternsFail) {
         RegexTransform(u"(a+)+$"_s, QString(40, u'a') + u'b', kRegexBudgetMs);
     EXPECT_FALSE(runaway.ok);
     EXPECT_FALSE(runaway.error.isEmpty());
+    // Rules that each multiply the text stop at a size, long before memory
+    // runs out (each empty match takes 100 characters: x101 per rule).
+    const QString grow = u"s/(?:)/"_s + QString(100, u'x') + u"/"_s;
+    const RewriteResult flood = RegexTransform(QStringList(6, grow).join(u"||"_s), u"a"_s);
+    EXPECT_FALSE(flood.ok);
+    EXPECT_TRUE(flood.error.contains(u"too long"_s)) << flood.error.toStdString();
 }
 
 TEST(HtmlToText, LinesAndEntities) {

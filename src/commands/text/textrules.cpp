@@ -107,6 +107,10 @@ bool apply(const Rule& rule, bool deleting, QString& text, const QElapsedTimer& 
         out += QStringView(text).mid(last, m.capturedStart() - last);
         if (!deleting) out += replacementFor(rule.replacement, m);
         last = m.capturedEnd();
+        if (out.size() > kRegexMaxText) {
+            error = u"The regular expression \"%1\" made the text too long"_s.arg(rule.pattern);
+            return false;
+        }
     }
     // A match that hit the limit ends the iteration as if nothing matched;
     // one more plain match tells the two apart.

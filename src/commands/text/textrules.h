@@ -15,6 +15,9 @@ struct RewriteResult {
 // budget for all rules together; beyond either the rewrite fails.
 inline constexpr int kRegexMatchLimit = 1'000'000;
 inline constexpr int kRegexBudgetMs = 2000;
+// And of the text a rule may make: chained rules that each multiply it would
+// otherwise run out of memory before the time budget is checked.
+inline constexpr qsizetype kRegexMaxText = 8 * 1024 * 1024;
 
 // RegexTransform: rules separated by "||", applied in order. "s/pattern/
 // replacement/" replaces every match (escapes \n \r \t \f \\ and the group

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace lorvanta {
 
@@ -12,7 +13,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kBr = QStringLiteral("{BR}");
-const QString kEscapedBr = QStringLiteral("{\\BR}");
 
 // Every character up to the blank counts as space, as the file format has
 // always trimmed control characters along with blanks.
@@ -41,12 +41,43 @@ bool parseIniInteger(const QString& text, int& out) {
     return true;
 }
 
+namespace {
+
+// "{BR}" stands for a line break; a "{BR}" of the value itself is stored with
+// one more backslash after its brace ("{\BR}", "{\\BR}" ...) and loses it
+// again when read, so every value comes back as it was written.
+const QRegularExpression& brMarks() {
+    static const QRegularExpression marks(QStringLiteral("\\{(\\\\*)BR\\}"));
+    return marks;
+}
+
+// `text` with every mark replaced by what `mark(backslashes)` gives.
+template <class Mark> QString replaceBrMarks(const QString& text, Mark mark) {
+    if (!text.contains(u'{')) return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype at = 0;
+    for (QRegularExpressionMatchIterator it = brMarks().globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).sliced(at, m.capturedStart() - at);
+        out += mark(m.capturedLength(1));
+        at = m.capturedEnd();
+    }
+    out += QStringView(text).sliced(at);
+    return out;
+}
+
+QString brMark(qsizetype backslashes) {
+    return u'{' + QString(backslashes, u'\\') + QStringLiteral("BR}");
+}
+
+} // namespace
+
 QString EncodeMultiLineValue(const QString& value) {
+    QString v = replaceBrMarks(value, [](qsizetype n) { return brMark(n + 1); });
     // A bare LF or CR would split the value over two lines of the file and
     // lose its tail on the next read, so they count as line breaks too.
-    if (!value.contains(u'\n') && !value.contains(u'\r')) return value;
-    QString v = value;
-    if (v.contains(kBr)) v.replace(kBr, kEscapedBr);
+    if (!v.contains(u'\n') && !v.contains(u'\r')) return v;
     v.replace(kCrLf, kBr);
     v.replace(u'\n', kBr);
     v.replace(u'\r', kBr);
@@ -54,11 +85,7 @@ QString EncodeMultiLineValue(const QString& value) {
 }
 
 QString DecodeMultiLineValue(const QString& text) {
-    if (!text.contains(kBr)) return text;
-    QString v = text;
-    v.replace(kBr, kCrLf);
-    v.replace(kEscapedBr, kBr);
-    return v;
+    return replaceBrMarks(text, [](qsizetype n) { return n == 0 ? kCrLf : brMark(n - 1); });
 }
 
 // ---------------------------------------------------------------- creation

@@ -45,7 +45,9 @@ int validSequenceLength(const unsigned char* p, qsizetype left, char32_t& cp) {
 QString decodeUtf8Lenient(const char* data, qsizetype size) {
     // Nearly every file is valid UTF-8: Qt's decoder handles that fast, and
     // only a file with an invalid byte takes the byte-by-byte path.
-    QStringDecoder strict(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    // A byte order mark here is text (the file's own was taken off before).
+    QStringDecoder strict(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                      QStringConverter::Flag::ConvertInitialBom);
     QString fast = strict(QByteArrayView(data, size));
     if (!strict.hasError()) return fast;
 
@@ -78,6 +80,22 @@ QString decodeUtf8Lenient(const char* data, qsizetype size) {
     return out;
 }
 
+// UTF-16 and UTF-32 files may hold a lone surrogate, which no UTF-8 file can
+// store: it becomes U+FFFD at once, so the text reads the same after a save.
+QString decodeWide(QStringConverter::Encoding encoding, QByteArrayView bytes) {
+    QStringDecoder dec(encoding, QStringConverter::Flag::Stateless |
+                                     QStringConverter::Flag::ConvertInitialBom);
+    QString text = dec(bytes);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 } // namespace
 
 QChar windows1252Char(unsigned char byte) {
@@ -91,22 +109,14 @@ QString decodeText(const QByteArray& bytes) {
     const qsizetype n = bytes.size();
     if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
         return decodeUtf8Lenient(bytes.constData() + 3, n - 3);
-    if (n >= 4 && p[0] == 0xFF && p[1] == 0xFE && p[2] == 0 && p[3] == 0) {
-        QStringDecoder dec(QStringConverter::Utf32LE);
-        return dec(QByteArrayView(bytes).sliced(4));
-    }
-    if (n >= 4 && p[0] == 0 && p[1] == 0 && p[2] == 0xFE && p[3] == 0xFF) {
-        QStringDecoder dec(QStringConverter::Utf32BE);
-        return dec(QByteArrayView(bytes).sliced(4));
-    }
-    if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
-        QStringDecoder dec(QStringConverter::Utf16LE);
-        return dec(QByteArrayView(bytes).sliced(2));
-    }
-    if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF) {
-        QStringDecoder dec(QStringConverter::Utf16BE);
-        return dec(QByteArrayView(bytes).sliced(2));
-    }
+    if (n >= 4 && p[0] == 0xFF && p[1] == 0xFE && p[2] == 0 && p[3] == 0)
+        return decodeWide(QStringConverter::Utf32LE, QByteArrayView(bytes).sliced(4));
+    if (n >= 4 && p[0] == 0 && p[1] == 0 && p[2] == 0xFE && p[3] == 0xFF)
+        return decodeWide(QStringConverter::Utf32BE, QByteArrayView(bytes).sliced(4));
+    if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE)
+        return decodeWide(QStringConverter::Utf16LE, QByteArrayView(bytes).sliced(2));
+    if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF)
+        return decodeWide(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2));
     return decodeUtf8Lenient(bytes.constData(), n);
 }
 

@@ -144,6 +144,9 @@ QStringList mimeappsFiles() {
 }
 
 QString findDesktopEntry(const QString& id) {
+    // An id names a file below an applications folder, never a path: one
+    // from mimeapps.list must not lead anywhere else on the disk.
+    if (id.isEmpty() || id.contains(u'/') || id.contains(u"..") || id.startsWith(u'.')) return {};
     // Each "-" of an id may stand for a subfolder; ids have few of them.
     QList<qsizetype> dashes;
     for (qsizetype i = 0; i < id.size(); ++i)
