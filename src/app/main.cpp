@@ -7,6 +7,7 @@
 #include "app/subsystems.h"
 #include "commands/engine.h"
 #include "core/corestate.h"
+#include "core/ini/atomicfile.h"
 #include "core/list/candidatelist.h"
 #include "core/list/recentdocs.h"
 #include "index/fileindex.h"
@@ -52,6 +53,10 @@ public:
 
     // False when the user chose to leave (the backup prompt's "Open folder").
     bool start(SingleInstance& instance) {
+        // A save killed halfway leaves its temporary file; only this single
+        // instance writes these files, so none is being written now.
+        removeStaleSavingFiles(ownDataFiles(folder_.path()) +
+                               QStringList{autostartEntryPath(), openWithEntryPath()});
         if (core_.file.ReadSettings(false) == SettingsFile::ReadResult::Exit) return false;
         Setup& s = core_.setup;
         if (start_.safeMode) s.ignorenetwork = true;

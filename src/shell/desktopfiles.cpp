@@ -44,14 +44,36 @@ QString quoteExecArgument(const QString& arg) {
     QString out;
     bool quote = arg.isEmpty();
     for (const QChar c : arg) {
-        if (reserved.contains(c)) quote = true;
+        // Any other blank or control character too: readers differ on those.
+        if (reserved.contains(c) || c.isSpace() || c.category() == QChar::Other_Control)
+            quote = true;
         if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') out += u'\\';
         out += c == u'%' ? QStringLiteral("%%") : QString(c);
     }
     if (quote) out = u'"' + out + u'"';
-    // The value itself is a string of the key file, where "\" is escaped once more.
-    out.replace(u'\\', QStringLiteral("\\\\"));
-    return out;
+    // The value itself is a string of the key file, where "\" is escaped
+    // once more and a line break would end the line.
+    QString value;
+    value.reserve(out.size());
+    for (const QChar c : out) {
+        switch (c.unicode()) {
+        case u'\\':
+            value += QStringLiteral("\\\\");
+            break;
+        case u'\n':
+            value += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            value += QStringLiteral("\\r");
+            break;
+        case u'\t':
+            value += QStringLiteral("\\t");
+            break;
+        default:
+            value += c;
+        }
+    }
+    return value;
 }
 
 QString autostartEntryPath() {

@@ -242,6 +242,55 @@ TEST(HistoryFile, ReadsTaggedPlainAndEmptyValuesInFileOrder) {
     EXPECT_EQ(texts(start.state.pinned), split("z|y"));
 }
 
+// A value that begins like a file item but is not one whole (hand-edited,
+// cut off, or a text the user typed that starts so) is kept as the text it
+// is, through any number of saves; whole ones still load as file items.
+TEST(HistoryFile, BrokenTaggedValuesSurviveAsPlainText) {
+    const char* const broken[] = {
+        "<exet>",
+        "<exet>1",
+        "<exet>1</exet>",
+        "<exet>1</exet><exe1>cut off",
+        "<exet>1</exet><exe1>Doc</exe1><exe2>r</exe2><exe3>/d.txt",
+        "<exet>1</exet><exe1>Doc</exe1><exe2>r</exe2><exe3>/d.txt</exe3>",
+        "<exet>1</exet><exe1>Doc</exe1><exe2>r</exe2><exe3>/d.txt</exe3><exe4></exe4>tail",
+        "<exet>1</exet><exe2>r</exe2><exe1>Doc</exe1><exe3>/d</exe3><exe4></exe4>",
+        "<exet>note to self",
+    };
+    const QByteArray whole =
+        "<exet>1</exet><exe1>Doc</exe1><exe2>r</exe2><exe3>/d.txt</exe3><exe4>p</exe4>";
+    QByteArray history = "[History]\n", pinned = "[Pinned]\n";
+    QStringList expected;
+    int n = 0;
+    for (const char* value : broken) {
+        history += "H" + QByteArray::number(n) + "=" + value + "\n";
+        pinned += "P" + QByteArray::number(n++) + "=" + value + "\n";
+        expected << s(value);
+    }
+    history += "H" + QByteArray::number(n) + "=" + whole + "\n\n";
+    pinned += "P" + QByteArray::number(n) + "=" + whole + "\n\n";
+
+    TempDataFolder d;
+    writeSettings(d, QByteArray(history + pinned).constData());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Start start(d);
+        start.load();
+        for (const EntryList* list : {static_cast<const EntryList*>(&start.state.history),
+                                      static_cast<const EntryList*>(&start.state.pinned)}) {
+            ASSERT_EQ(list->size(), n + 1);
+            EXPECT_EQ(texts(*list).mid(0, n), expected);
+            for (int i = 0; i < n; ++i)
+                EXPECT_FALSE(list->at(i).item) << broken[i];
+            EXPECT_EQ(list->at(n).text, s("Doc"));
+            ASSERT_TRUE(list->at(n).item);
+            EXPECT_EQ(list->at(n).item->path, s("/d.txt"));
+            EXPECT_EQ(list->at(n).item->ps, QByteArray("p"));
+        }
+        start.save();
+    }
+}
+
 TEST(HistoryFile, PinnedOrderAndItemsSurviveARestart) {
     TempDataFolder d;
     {

@@ -228,6 +228,8 @@ TEST(DesktopExec, FieldCodesExpandAsTheDesktopEntryRulesSay) {
         {"view --file=%f 100%% %d%D%n%N%v%m",
          {s("/x")},
          {{s("view"), s("--file=/x"), s("100%"), QString()}}},
+        // Only a letter makes a field code: other percent signs are text.
+        {"view 100% %1 \"50%%\"", {}, {{s("view"), s("100%"), s("%1"), s("50%")}}},
         {"\"/opt/my app/run\" \"a \\\"q\\\"\" \"back\\\\slash\"",
          {},
          {{s("/opt/my app/run"), s("a \"q\""), s("back\\slash")}}},
@@ -441,6 +443,13 @@ TEST_F(LauncherTest, DefaultApplicationFollowsTheMimeApplicationsRules) {
            s("[Default Applications]\ntext/plain=tries.desktop;broken.desktop;ok.desktop\n")},
           {"data/applications/tries.desktop", app + s("TryExec=not-installed-anywhere\n")},
           {"data/applications/broken.desktop", s("[Desktop Entry]\nExec=not-installed-anywhere\n")},
+          {"data/applications/ok.desktop", app}},
+         "ok.desktop"},
+        {"an id that is a path leads nowhere outside the applications folders",
+         {{"config/mimeapps.list",
+           s("[Default Applications]\ntext/plain=../../outside.desktop;x-..-..-outside.desktop;"
+             "ok.desktop\n")},
+          {"outside.desktop", app},
           {"data/applications/ok.desktop", app}},
          "ok.desktop"},
         {"the desktop's own list comes first",

@@ -1,4 +1,5 @@
 #include "core/text/desktopentry.h"
+#include "platform/linux/desktopfile.h"
 #include "shell/desktopfiles.h"
 #include "testsupport.h"
 
@@ -97,4 +98,101 @@ TEST(DesktopFiles, ProgramPathsSurviveTheExecQuoting) {
     }
 }
 
+// An Exec value as a real entry file carries it: written, then read back
+// the way both the launcher (execCommands) and the keyword maker
+// (execArguments) read it. Both must agree with what was meant.
+struct ExecLine {
+    QString file;
+    QStringList arguments;
+    QList<QStringList> commands;
+
+    ExecLine(const QString& folder, const QString& exec) : file(folder + s("/line.desktop")) {
+        lorvanta::test::writeFile(
+            file, "[Desktop Entry]\nType=Application\nName=L\nExec=" + exec.toUtf8() + "\n");
+        const auto entry = readDesktopEntry(file);
+        if (!entry) return;
+        arguments = execArguments(entry->exec);
+        commands = platform::execCommands(*entry, {});
+    }
+};
+
+// Arguments that need each layer of the writing: blanks, quotes, the four
+// escaped characters, the other reserved ones, percent signs (literal and
+// field-code-like), line breaks and tabs of the key-file layer, non-ASCII.
+const char* const kHardArguments[] = {
+    "",
+    " ",
+    "a b",
+    "tab\there",
+    "line\nbreak",
+    "cr\rend",
+    "\"",
+    "say \"hi\"",
+    "it's",
+    "back\\slash",
+    "\\\\unc",
+    "trail\\",
+    "\\s\\n",
+    "$HOME",
+    "\\$x",
+    "`id`",
+    "%",
+    "%%",
+    "%1",
+    "run%1",
+    "%f",
+    "100%",
+    "50% off",
+    "%%U",
+    "a;b",
+    "~",
+    "*?#()<>|&",
+    "x=y",
+    "caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac",
+    "plain",
+};
+
 } // namespace
+
+TEST(DesktopFiles, EveryQuotedArgumentReadsBackAsItself) {
+    QTemporaryDir dir;
+    QStringList all, quoted;
+    for (const char* raw : kHardArguments) {
+        const QString arg = QString::fromUtf8(raw);
+        SCOPED_TRACE(raw);
+        all << arg;
+        quoted << quoteExecArgument(arg);
+        const ExecLine alone(dir.path(), quoted.back());
+        EXPECT_EQ(alone.arguments, QStringList{arg}) << quoted.back().toStdString();
+        EXPECT_EQ(alone.commands, QList<QStringList>{{arg}}) << quoted.back().toStdString();
+    }
+    // The same arguments on one line, as a program and its parameters.
+    const ExecLine line(dir.path(), quoted.join(u' '));
+    EXPECT_EQ(line.arguments, all);
+    EXPECT_EQ(line.commands, QList<QStringList>{all});
+}
+
+// Lines as entries in the wild and the examples of the rules write them.
+TEST(DesktopFiles, HandWrittenExecLinesReadAsTheRulesSay) {
+    QTemporaryDir dir;
+    const struct {
+        const char* exec; // as in the file, key-file escapes included
+        QStringList arguments;
+    } cases[] = {
+        {"fooview %F", {s("fooview")}},
+        {"fooview --gallery", {s("fooview"), s("--gallery")}},
+        {"\"/opt/my app/bin/app\" --name=%c %U", {s("/opt/my app/bin/app"), s("--name=")}},
+        {"prog \"C:\\\\\\\\dir\" \"C:\\\\dir\"", {s("prog"), s("C:\\dir"), s("C:\\dir")}},
+        {"prog \"\\$HOME\" \"\\`x\\`\" \"\\\"q\\\"\"",
+         {s("prog"), s("$HOME"), s("`x`"), s("\"q\"")}},
+        {"sh -c \"echo 50%%; exit\"", {s("sh"), s("-c"), s("echo 50%; exit")}},
+        {"prog 100%% \"%%\" 100%", {s("prog"), s("100%"), s("%"), s("100%")}},
+        // The key-file escapes come first: "\s" is a blank that separates.
+        {"prog \"tab\\there\" a\\sb", {s("prog"), s("tab\there"), s("a"), s("b")}},
+        {"env \"A=B C\" prog %f", {s("env"), s("A=B C"), s("prog")}},
+    };
+    for (const auto& c : cases) {
+        const ExecLine line(dir.path(), s(c.exec));
+        EXPECT_EQ(line.arguments, c.arguments) << c.exec;
+    }
+}

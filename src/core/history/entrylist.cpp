@@ -19,11 +19,14 @@ void EntryList::load(const TMemIniFile& ini) {
         const QString value = line.mid(eq + 1);
         if (value.isEmpty()) continue;
         HistoryEntry e;
-        if (IsShellItemText(value)) {
-            e.text = ShellItemTag(value, u"exe1");
+        const auto tagged = ParseShellItemText(value);
+        if (tagged && (tagged->exet == u"1" || !tagged->name.isEmpty())) {
+            e.text = tagged->name;
             if (auto item = ShellItemFromText(value))
                 e.item = std::make_unique<TMyShellItem>(std::move(*item));
         } else {
+            // Also a value that only begins like a file item: as plain text
+            // it survives the next save instead of turning empty and vanishing.
             e.text = DecodeMultiLineValue(value);
         }
         entries_.push_back(std::move(e));

@@ -1,5 +1,6 @@
 #include "atomicfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -44,8 +45,8 @@ IoStatus writeFileAtomically(const QString& linkOrPath, const QByteArray& data,
         path = link.canonicalFilePath();
     const QString temp = atomicTempPath(path);
     const QByteArray tempName = QFile::encodeName(temp);
-    const int fd = ::open(tempName.constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, newFileMode);
+    const int fd =
+        ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, newFileMode);
     if (fd < 0)
         return IoStatus::failure(IoStatus::Code::OpenFailed,
                                  temp + QStringLiteral(": ") + errnoText());
@@ -69,7 +70,71 @@ IoStatus writeFileAtomically(const QString& linkOrPath, const QByteArray& data,
         ::unlink(tempName.constData());
         return IoStatus::failure(IoStatus::Code::RenameFailed, path + QStringLiteral(": ") + why);
     }
-    return {};
+    return syncFolderOf(path);
+}
+
+IoStatus syncFolderOf(const QString& file) {
+    const QString folder = QFileInfo(file).absolutePath();
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder one may write but not read: the rename stands, nothing more can be done.
+    if (fd < 0) return {};
+    int rc;
+    do
+        rc = ::fsync(fd);
+    while (rc != 0 && errno == EINTR);
+    const int error = rc == 0 ? 0 : errno;
+    ::close(fd);
+    // EINVAL: a file system that has nothing to flush for folders.
+    if (error == 0 || error == EINVAL) return {};
+    return IoStatus::failure(IoStatus::Code::WriteFailed,
+                             folder + QStringLiteral(": ") +
+                                 QString::fromLocal8Bit(std::strerror(error)));
+}
+
+QStringList removeStaleSavingFiles(const QStringList& files) {
+    QStringList removed;
+    for (const QString& file : files) {
+        const QFileInfo info(file); // follows a link, as the writer does
+        if (!info.isFile()) continue;
+        const QString temp =
+            atomicTempPath(info.isSymLink() ? info.canonicalFilePath() : info.absoluteFilePath());
+        const QFileInfo stale(temp);
+        if (stale.isSymLink() || !stale.isFile()) continue;
+        if (QFile::remove(temp)) removed << temp;
+    }
+    return removed;
+}
+
+namespace {
+
+// The plain files of `folder` matching `pattern` (ignoring case, as their
+// owners list them); links are never written through there.
+QStringList filesIn(const QDir& folder, const QString& pattern) {
+    QStringList out;
+    for (const QString& name :
+         folder.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        if (!name.endsWith(QStringLiteral(".saving"))) out << folder.filePath(name);
+    return out;
+}
+
+} // namespace
+
+QStringList ownDataFiles(const QString& dataFolder) {
+    const QDir dir(dataFolder);
+    QStringList files;
+    for (const char* name : {"lorvanta.ini", "lorvanta.ini.bak", "notes.txt", "notes.txt.bak",
+                             "c.dat", "scancache.dat", "lorvanta-report.txt", "plugins/plugins.ini",
+                             "Apps/uwp.csv", "Apps/index.dat"})
+        files << dir.filePath(QString::fromLatin1(name));
+    // The copy kept before a settings upgrade, one per version.
+    QDir exact(dir);
+    exact.setFilter(QDir::Files | QDir::CaseSensitive);
+    for (const QString& name : exact.entryList({QStringLiteral("lorvanta.ini.migrate.backup.*")}))
+        if (!name.endsWith(QStringLiteral(".saving"))) files << dir.filePath(name);
+    files += filesIn(QDir(dir.filePath(QStringLiteral("notes"))), QStringLiteral("*.txt"));
+    files += filesIn(QDir(dir.filePath(QStringLiteral("Apps"))), QStringLiteral("*.desktop"));
+    return files;
 }
 
 } // namespace lorvanta

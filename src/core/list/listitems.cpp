@@ -45,13 +45,34 @@ QString ShellItemTag(QStringView text, QStringView tag) {
     return text.sliced(from, end - from).toString();
 }
 
+std::optional<ShellItemFields> ParseShellItemText(QStringView text) {
+    static const char16_t* const tags[] = {u"exet", u"exe1", u"exe2", u"exe3", u"exe4"};
+    ShellItemFields f;
+    QString* const values[] = {&f.exet, &f.name, &f.root, &f.path, &f.ps};
+    qsizetype at = 0;
+    for (int i = 0; i < 5; ++i) {
+        const QString tag = QString::fromUtf16(tags[i]);
+        const QString open = u'<' + tag + u'>';
+        if (!text.sliced(at).startsWith(open)) return std::nullopt;
+        at += open.size();
+        const QString close = QStringLiteral("</") + tag + u'>';
+        const qsizetype end = text.indexOf(close, at);
+        if (end < 0) return std::nullopt;
+        *values[i] = text.sliced(at, end - at).toString();
+        at = end + close.size();
+    }
+    if (at != text.size()) return std::nullopt;
+    return f;
+}
+
 std::optional<TMyShellItem> ShellItemFromText(QStringView text) {
-    if (!IsShellItemText(text) || ShellItemTag(text, u"exet") != u"1") return std::nullopt;
+    const auto f = ParseShellItemText(text);
+    if (!f || f->exet != u"1") return std::nullopt;
     TMyShellItem item;
-    item.name = ShellItemTag(text, u"exe1");
-    item.root = ShellItemTag(text, u"exe2");
-    item.path = ShellItemTag(text, u"exe3");
-    item.ps = ShellItemTag(text, u"exe4").toLatin1();
+    item.name = f->name;
+    item.root = f->root;
+    item.path = f->path;
+    item.ps = f->ps.toLatin1();
     return item;
 }
 

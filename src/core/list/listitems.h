@@ -119,7 +119,15 @@ bool IsShellItemText(QStringView text);
 // The value of one tag: the text between its first opening tag and the
 // following closing tag; empty when absent.
 QString ShellItemTag(QStringView text, QStringView tag);
-// The item of a tagged text; nothing unless its "exet" value is "1".
+// The five values of a whole tagged text: every tag in its place and order,
+// each closed, nothing after the last. Nothing for any other text, so that a
+// value that only begins like one (cut off, edited by hand, typed) is not
+// taken for a file item and can stay the text it is.
+struct ShellItemFields {
+    QString exet, name, root, path, ps;
+};
+std::optional<ShellItemFields> ParseShellItemText(QStringView text);
+// The item of a whole tagged text; nothing unless its "exet" value is "1".
 std::optional<TMyShellItem> ShellItemFromText(QStringView text);
 
 } // namespace lorvanta

@@ -60,6 +60,13 @@ QStringList splitList(const QString& value) {
     return out;
 }
 
+// Whether a "%" followed by `c` is a field code: any letter, as current,
+// deprecated and unknown codes are all dropped alike. A "%" before anything
+// else is text.
+bool isFieldCode(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
 bool isTrue(const QString& value) {
     return value == u"true" || value == u"1";
 }
@@ -132,30 +139,27 @@ QStringList execArguments(const QString& exec) {
     bool inQuotes = false, have = false;
     for (qsizetype i = 0; i < exec.size(); ++i) {
         const QChar c = exec[i];
-        if (inQuotes) {
-            if (c == u'"') {
+        const QChar next = i + 1 < exec.size() ? exec[i + 1] : QChar();
+        if (c == u'%' && next == u'%') {
+            // A literal percent sign, inside quotes as well as outside.
+            cur += u'%';
+            have = true;
+            ++i;
+        } else if (inQuotes) {
+            if (c == u'"')
                 inQuotes = false;
-            } else if (c == u'\\' && i + 1 < exec.size() &&
-                       QStringView(u"\"`$\\").contains(exec[i + 1])) {
+            else if (c == u'\\' && !next.isNull() && QStringView(u"\"`$\\").contains(next))
                 cur += exec[++i];
-            } else {
-                cur += c;
-            }
-            continue;
-        }
-        if (c == u'"') {
+            else
+                cur += c; // a field code inside quotes is not one: kept as written
+        } else if (c == u'"') {
             inQuotes = have = true;
-        } else if (c == u' ' || c == u'\t') {
+        } else if (c == u' ' || c == u'\t' || c == u'\n') {
             if (have) args.append(cur);
             cur.clear();
             have = false;
-        } else if (c == u'%' && i + 1 < exec.size()) {
-            const QChar code = exec[++i];
-            if (code == u'%') {
-                cur += u'%';
-                have = true;
-            }
-            // Field codes (%f %u %i %c %k ...) stand for nothing here.
+        } else if (c == u'%' && isFieldCode(next)) {
+            ++i; // %f %u %i %c %k ... stand for nothing here
         } else {
             cur += c;
             have = true;

@@ -36,8 +36,11 @@ struct DesktopEntry {
 // in lists is a literal ";".
 std::optional<DesktopEntry> readDesktopEntry(const QString& file);
 
-// The argument vector of an Exec value: quoting and escapes as the Desktop
-// Entry rules give them, "%%" as "%", and the field codes left out.
+// The argument vector of an Exec value as readDesktopEntry gives it (the
+// key-file escapes such as "\s" and "\\" already undone): blanks separate,
+// double quotes group, with \" \` \$ and \\ escaped inside them; "%%" is "%"
+// anywhere, and the field codes (a "%" and a letter outside quotes) are left
+// out. Any other "%" is text.
 QStringList execArguments(const QString& exec);
 
 } // namespace lorvanta

@@ -62,8 +62,7 @@ QStringList ReadNoteLines(const QString& file, bool* ok) {
 
 IoStatus WriteNoteLines(const QString& file, const QStringList& lines) {
     QDir().mkpath(QFileInfo(file).absolutePath());
-    return writeFileAtomically(file, encodeUtf8WithBom(JoinNoteLines(lines)), {},
-                               kPrivateFileMode);
+    return writeFileAtomically(file, encodeUtf8WithBom(JoinNoteLines(lines)), {}, kPrivateFileMode);
 }
 
 CreateResult CreateNoteFileExclusive(const QString& file, const QString& text) {
@@ -90,6 +89,9 @@ CreateResult CreateNoteFileExclusive(const QString& file, const QString& text) {
     if (err == 0) {
         temp.setAutoRemove(false);
         r.outcome = CreateOutcome::Created;
+        // The new name is durable only once the folder is on disk too; the
+        // note is there either way, so a failing flush does not undo it.
+        (void)syncFolderOf(file);
     } else if (err == EEXIST) {
         r.outcome = CreateOutcome::Exists;
     } else {

@@ -28,6 +28,10 @@ bool opensQuote(const QString& text, qsizetype at) {
     return false;
 }
 
+bool isAsciiLetter(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
 } // namespace
 
 QStringList splitCommandLine(const QString& text) {
@@ -95,12 +99,13 @@ QList<QStringList> execCommands(const DesktopFile& entry, const QStringList& ite
             } else {
                 QString arg;
                 for (qsizetype i = 0; i < t.size(); ++i) {
-                    if (t[i] != u'%') {
+                    // Only "%%" and a "%" with a letter are codes; any other "%" is text.
+                    const QChar next = i + 1 < t.size() ? t[i + 1] : QChar();
+                    if (t[i] != u'%' || (next != u'%' && !isAsciiLetter(next))) {
                         arg += t[i];
                         continue;
                     }
-                    if (++i == t.size()) break;
-                    switch (t[i].unicode()) {
+                    switch (t[++i].unicode()) {
                     case u'f':
                     case u'u':
                     case u'F':
