@@ -26,8 +26,11 @@ target_compile_definitions(lorvanta_options INTERFACE
     QT_USE_QSTRINGBUILDER)
 
 if(LORVANTA_SANITIZE)
+    # -O1 with line tables only: stack traces keep their lines, and the build
+    # (which CI makes from scratch beside the normal one) takes far less time.
     target_compile_options(lorvanta_options INTERFACE
-        -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+        -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+        -O1 $<IF:$<CXX_COMPILER_ID:Clang>,-gline-tables-only,-g1>)
     target_link_options(lorvanta_options INTERFACE -fsanitize=address,undefined)
 endif()
 

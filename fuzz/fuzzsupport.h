@@ -38,7 +38,9 @@ inline void expectSame(const char* what, const QString& first, const QString& se
 // input written there.
 inline const QString& scratchFolder() {
     static QTemporaryDir dir;
-    return dir.path();
+    // path() returns a new string each call: keep one to hand out.
+    static const QString path = dir.path();
+    return path;
 }
 
 } // namespace lorvanta::fuzz

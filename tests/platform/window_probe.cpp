@@ -57,7 +57,9 @@ xcb_window_t makeWindow(xcb_connection_t* c, const xcb_screen_t* screen, bool wi
                             32, 1, &pid);
     }
     std::vector<uint32_t> icon;
-    for (const auto& [size, colour] : {std::pair{16u, 0xFFFF0000u}, std::pair{32u, 0xFF0000FFu}}) {
+    const uint32_t sizes[] = {16u, 32u}, colours[] = {0xFFFF0000u, 0xFF0000FFu};
+    for (int i = 0; i < 2; ++i) {
+        const uint32_t size = sizes[i], colour = colours[i];
         icon.push_back(size);
         icon.push_back(size);
         icon.insert(icon.end(), size * size, colour);

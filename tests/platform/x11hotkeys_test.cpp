@@ -273,7 +273,9 @@ TEST_F(X11HotkeysTest, OtherCombinationsDoNotFire) {
 
 TEST_F(X11HotkeysTest, AKeyHeldDownFiresOnce) {
     ASSERT_TRUE(hotkeys_.add(1, 'Z', kShiftWin));
-    const auto [delay, interval] = typist_.repeatTiming();
+    // Named copies: clang 14 cannot capture structured bindings.
+    const auto timing = typist_.repeatTiming();
+    const auto delay = timing.first, interval = timing.second;
     typist_.press(XK_Shift_L);
     typist_.press(XK_Super_L);
     const quint32 pressed = typist_.serverTime();
