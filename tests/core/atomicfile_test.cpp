@@ -68,6 +68,9 @@ TEST(AtomicSaveTraced, TheFolderIsFlushedAfterTheRename) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kTracedTarget), c.given);
+        // LeakSanitizer cannot run under a tracer and would fail the child.
+        const QString asan = env.value(s("ASAN_OPTIONS"));
+        env.insert(s("ASAN_OPTIONS"), (asan.isEmpty() ? asan : asan + u':') + s("detect_leaks=0"));
         child.setProcessEnvironment(env);
         child.start(strace, {s("-f"), s("-qq"), s("-y"), s("-o"), log, s("-e"),
                              s("trace=openat,fsync,fdatasync,rename,renameat,renameat2"),
