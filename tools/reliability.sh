@@ -135,6 +135,21 @@ mkdir -p "$(dirname "$out")"
     echo
     fuzz_table
     echo
+    echo "Faults the fuzzers and an outside probe found, each mended with a test that"
+    echo "failed before the fix:"
+    echo
+    echo "| Where | What went wrong |"
+    echo "|---|---|"
+    echo "| desktop entry Exec lines | \`%%\` inside quotes read back as \`%%\`; a line break or a lone CR in an argument was written unquoted |"
+    echo "| History and Pinned | a value that only began with \`<exet>\` loaded empty and vanished at the next save |"
+    echo "| text decoding | a lone surrogate of a UTF-16 file, and a second byte order mark, changed at the next save |"
+    echo "| ini values | a literal \`{BR}\` in a value read back as a line break |"
+    echo "| index folders | a quote in a folder's path split the entry |"
+    echo "| regular-expression rules | chained rules that multiply the text ran out of memory before the time budget |"
+    echo "| mimeapps.list | an id such as \`../../x.desktop\` led outside the applications folders |"
+    echo "| the instance socket | any number of connections, 1 MiB each, kept forever by trickling bytes |"
+    echo "| atomic saves | the folder was not flushed after the rename; a killed save's \`.saving\` file stayed |"
+    echo
     echo "## Crash trials"
     echo
     echo "\`tools/crashtrial.sh\` runs the program's own savers in a loop (lorvanta.ini"
