@@ -28,12 +28,6 @@ QString canonical(const std::vector<TMyClipItem>& clips) {
     return out;
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
-    file.write(bytes);
-}
-
 // The clip texts' own forms: hex and line-break marking.
 void checkClipTexts(const QString& text) {
     lorvanta::fuzz::expectSame("hex UTF-16", text, HexDecodeUTF16(HexEncodeUTF16(text)));
@@ -61,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString folder = lorvanta::fuzz::scratchFolder();
     const QString store = folder + QStringLiteral("/c.dat");
     const QString copy = folder + QStringLiteral("/c2.dat");
-    writeBytes(store, lorvanta::fuzz::bytes(data, size));
+    lorvanta::fuzz::writeFile(store, lorvanta::fuzz::bytes(data, size));
 
     const std::vector<TMyClipItem> first = readClipStore(store, now(), kKeepHours);
     if (!writeClipStore(copy, first, now(), kKeepHours).ok()) std::abort();

@@ -4,6 +4,7 @@
 // and files the parsers read, and failing loudly when a round trip breaks.
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdint>
@@ -41,6 +42,13 @@ inline const QString& scratchFolder() {
     // path() returns a new string each call: keep one to hand out.
     static const QString path = dir.path();
     return path;
+}
+
+// Puts the fuzzer's bytes where a reader of files will find them.
+inline void writeFile(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
+    file.write(data);
 }
 
 } // namespace lorvanta::fuzz

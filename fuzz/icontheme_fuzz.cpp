@@ -14,19 +14,14 @@ using namespace lorvanta;
 
 namespace {
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
-    file.write(bytes);
-}
-
 // A theme "fuzz" with a few icon folders the file may or may not describe.
 QString themes() {
     static const QString root = [] {
         const QString base = lorvanta::fuzz::scratchFolder() + QStringLiteral("/icons");
         for (const char* sub : {"fuzz/48x48/apps", "fuzz/scalable/apps", "fuzz/16x16/apps@2"}) {
             QDir().mkpath(base + u'/' + QString::fromLatin1(sub));
-            writeBytes(base + u'/' + QString::fromLatin1(sub) + QStringLiteral("/app.png"), "x");
+            lorvanta::fuzz::writeFile(
+                base + u'/' + QString::fromLatin1(sub) + QStringLiteral("/app.png"), "x");
         }
         return base;
     }();
@@ -43,8 +38,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 65536) return 0;
     const QString root = themes();
-    writeBytes(root + QStringLiteral("/fuzz/index.theme"),
-               lorvanta::fuzz::bytes(data + 1, size - 1));
+    lorvanta::fuzz::writeFile(root + QStringLiteral("/fuzz/index.theme"),
+                              lorvanta::fuzz::bytes(data + 1, size - 1));
     // A fresh lookup each time: it keeps what it read for its whole life.
     IconThemeFiles files(QStringLiteral("fuzz"), {root}, {});
     for (const char* name : {"app", "missing"}) {

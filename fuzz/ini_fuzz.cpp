@@ -15,12 +15,6 @@ namespace {
 
 constexpr size_t kMaxInput = 64 * 1024;
 
-void writeRaw(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
-    f.write(data);
-}
-
 // Every lookup a reader makes, so that the hashed and scanned paths both run.
 void readEverything(const TMemIniFile& ini) {
     for (const QString& section : ini.ReadSections()) {
@@ -60,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const QString in = scratchFolder() + QStringLiteral("/in.ini");
     const QString out = scratchFolder() + QStringLiteral("/out.ini");
-    writeRaw(in, raw);
+    lorvanta::fuzz::writeFile(in, raw);
     TMemIniFile first = TMemIniFile::Create(in);
     readEverything(first);
     first.Rename(out, false);

@@ -24,12 +24,6 @@ QString canonical(const QStringList& lines) {
     return out;
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
-    file.write(bytes);
-}
-
 // A sanitised title names one plain file in the notes folder.
 void checkTitle(const QString& title, const char* what) {
     if (title.contains(u'/') || title == u"." || title == u"..") std::abort();
@@ -77,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString folder = lorvanta::fuzz::scratchFolder();
     const QString note = folder + QStringLiteral("/note.txt");
     const QString copy = folder + QStringLiteral("/copy.txt");
-    writeBytes(note, lorvanta::fuzz::bytes(data, size));
+    lorvanta::fuzz::writeFile(note, lorvanta::fuzz::bytes(data, size));
 
     bool ok = false;
     const QStringList lines = ReadNoteLines(note, &ok);

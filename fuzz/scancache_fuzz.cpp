@@ -29,12 +29,6 @@ QString canonical(const IndexList& list) {
     return out;
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
-    file.write(bytes);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -47,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString folder = lorvanta::fuzz::scratchFolder();
     const QString cache = folder + QStringLiteral("/scancache.dat");
     const QString copy = folder + QStringLiteral("/scancache2.dat");
-    writeBytes(cache, lorvanta::fuzz::bytes(data, size));
+    lorvanta::fuzz::writeFile(cache, lorvanta::fuzz::bytes(data, size));
 
     IndexList first;
     if (!LoadIndexCache(cache, first)) std::abort();

@@ -13,12 +13,6 @@ using namespace lorvanta;
 
 namespace {
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
-    file.write(bytes);
-}
-
 void checkLook(const SkinLook& look) {
     if (look.titleAlign != u"left" && look.titleAlign != u"center" && look.titleAlign != u"right")
         std::abort();
@@ -35,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 65536) return 0;
     const QString folder = lorvanta::fuzz::scratchFolder();
     const QString skin = folder + QStringLiteral("/fuzz.skn");
-    writeBytes(skin, lorvanta::fuzz::bytes(data, size));
+    lorvanta::fuzz::writeFile(skin, lorvanta::fuzz::bytes(data, size));
     const QPalette palette(QColor(0x20, 0x40, 0x60), QColor(0xF0, 0xE0, 0xD0));
 
     Setup setup;
