@@ -81,6 +81,11 @@ void LauncherPlugins::attach(LauncherWindow& window, const Extensions& extension
     extensions_ = &extensions;
     // A user keyword's search template gets the typed search as its
     // parameters; the clipboard and the selection are not read for it.
+    // A reload may bring new trigger keywords: their descriptions change.
+    parts_->plugins.setBeforeReload([this, &window] {
+        parts_->queries.reload();
+        window.forgetDescriptions();
+    });
     Expander& expander = window.engine().expander;
     parts_->plugins.setTemplateExpander([&expander](const QString& templ, const QString& search) {
         return expander.SubstituteParameters(templ, search, false);

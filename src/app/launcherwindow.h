@@ -177,6 +177,8 @@ public:
     // text sender, plugins; their rows' menus, the row descriptions and the
     // minus commands reach them.
     void attach(const Extensions& extensions);
+    // Keywords, tags or plugins changed: texts are described afresh.
+    void forgetDescriptions();
     void reapplyDesign() override { applyDesign(); }
     // A skin of the data folder's or the program's "skins" folder by name.
     bool chooseSkin(const QString& name) override;

@@ -24,6 +24,10 @@ void LauncherWindow::attach(const Extensions& extensions) {
     describing_->describer.setPlugins(extensions.plugins ? &extensions.plugins->facts() : nullptr);
 }
 
+void LauncherWindow::forgetDescriptions() {
+    describing_->describer.clear();
+}
+
 void LauncherWindow::connectList(platform::Platform& platform) {
     describing_ = std::make_unique<Describing>(core_, engine_, platform);
     ItemDescriber& describer = describing_->describer;

@@ -5,6 +5,7 @@
 // process left once the launcher stops.
 
 #include "app/launcherplugins.h"
+#include "appearance/widgets/titlewidgets.h"
 #include "plugins/pluginmanager.h"
 #include "subsystemsfixture.h"
 
@@ -183,6 +184,20 @@ TEST_F(PluginWindowTest, StoppingEndsEveryPluginProcessAndItsChildren) {
     subsystems->stop();
     // Reaped or gone: either way no longer signalled.
     EXPECT_TRUE(waitUntil([&] { return ::kill(child, 0) != 0 && ::kill(script, 0) != 0; }));
+}
+
+// A reload that brings a new trigger keyword describes it at once, though
+// the same text was described before.
+TEST_F(PluginWindowTest, AReloadDescribesNewKeywordsAfresh) {
+    window->input().setText(s("zz"));
+    EXPECT_FALSE(window->titleLine().hint().contains(s("plugin")));
+    writeFile(pluginFile("zed.sh"),
+              "#!/bin/bash\n# {\"Id\":\"zed\",\"Name\":\"Zed\",\"TriggerKeywords\":[\"zz\"]}\n");
+    rowsFor("-p");
+    window->resetSearch();
+    window->input().setText(s("zz"));
+    EXPECT_TRUE(window->titleLine().hint().startsWith(s("Zed plugin")))
+        << window->titleLine().hint().toStdString();
 }
 
 } // namespace
