@@ -14,6 +14,7 @@
 #include "commands/text/textcommands.h"
 #include "commands/windows/windowcommands.h"
 #include "core/corestate.h"
+#include "core/ini/atomicfile.h"
 #include "core/list/sources.h"
 #include "notes/notecommands.h"
 #include "notes/store/notestore.h"
@@ -112,6 +113,9 @@ void Subsystems::attach(LauncherWindow& window, DesktopExpansionServices& expans
                         bool safeMode) {
     Parts& p = *parts_;
     window_ = p.window = &window;
+    // Where a moved default note and its notes are is known only now that
+    // the settings are read; the data folder's own files were swept first.
+    removeStaleSavingFiles(p.notes.ownFiles());
     Engine& engine = window.engine();
     p.noteCommands =
         std::make_unique<NoteCommands>(p.notes, p.viewer, window, p.platform.shell, p.core.setup);

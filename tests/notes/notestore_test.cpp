@@ -1,3 +1,4 @@
+#include "core/ini/atomicfile.h"
 #include "core/settings/setup.h"
 #include "core/util/seams.h"
 #include "notes/store/notefiles.h"
@@ -161,6 +162,24 @@ TEST_F(NoteStoreTest, DefaultNoteInsideTheNotesFolderIsListedOnce) {
     EXPECT_EQ(store.NotesFolder(), dir.path() + s("notes/notes/"));
     EXPECT_EQ(titles(store.ListNotes()), (QStringList{s("Notes"), s("other")}));
     EXPECT_EQ(store.ResolveNoteFile(s(" notes ")), dir.path() + s("notes/main.txt"));
+}
+
+// A default note moved elsewhere brings its notes folder along: a save of
+// either killed halfway leaves a temporary file that the start-up sweep must
+// find there.
+TEST_F(NoteStoreTest, OwnFilesFollowAMovedDefaultNote) {
+    const QString moved = dir.root() + s("/elsewhere/main.txt");
+    setup.noteslocation = moved;
+    writeFile(moved, "default");
+    writeFile(moved + s(".saving"), "half");
+    writeFile(dir.root() + s("/elsewhere/notes/plan.txt"), "p");
+    writeFile(dir.root() + s("/elsewhere/notes/plan.txt.saving"), "half");
+    writeFile(dir.root() + s("/elsewhere/notes/todo.md.saving"), "not ours");
+    const QStringList removed = removeStaleSavingFiles(store.ownFiles());
+    EXPECT_EQ(removed.size(), 2) << removed.join(u' ').toStdString();
+    EXPECT_FALSE(QFile::exists(moved + s(".saving")));
+    EXPECT_FALSE(QFile::exists(dir.root() + s("/elsewhere/notes/plan.txt.saving")));
+    EXPECT_TRUE(QFile::exists(dir.root() + s("/elsewhere/notes/todo.md.saving")));
 }
 
 TEST_F(NoteStoreTest, ResolvingNeverLeavesTheNotesFolder) {

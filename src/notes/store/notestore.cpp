@@ -77,6 +77,17 @@ QString NoteStore::NotesFolder() const {
     return QFileInfo(GetNotesLocation()).absolutePath() + QStringLiteral("/notes/");
 }
 
+QStringList NoteStore::ownFiles() const {
+    const QString location = GetNotesLocation();
+    QStringList files{location, location + QStringLiteral(".bak")};
+    const QFileInfoList notes = QDir(NotesFolder())
+                                    .entryInfoList({QStringLiteral("*.txt")},
+                                                   QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& note : notes)
+        files << note.absoluteFilePath();
+    return files;
+}
+
 bool NoteStore::ensureNotesFolder() const {
     return QDir().mkpath(NotesFolder());
 }

@@ -62,6 +62,10 @@ public:
     QString NotesFolder() const;
     // Creates the notes folder; false when it cannot be made.
     bool ensureNotesFolder() const;
+    // The files this store saves where the settings put them: the default
+    // note, its backup and the notes folder's notes (for the start-up sweep
+    // of stale temporary files; the data folder's own are swept earlier).
+    QStringList ownFiles() const;
 
     // The existing file of a title ("Notes": the default note), as stored.
     std::optional<QString> ResolveNoteFile(const QString& title) const;
