@@ -344,8 +344,9 @@ TEST(TwoInstances, ToggleHidesTheLauncherInFrontAndShowsItOtherwise) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         // A show within 70 ms of a hide is a bounce and ignored, as the
-        // gestures' show is.
-        QThread::msleep(150);
+        // gestures' show is; a loaded machine (the sanitizer suite) may
+        // handle the hide late, so the next start waits well past that.
+        QThread::msleep(400);
         QProcessEnvironment e = i.env;
         e.remove(s("QT_QPA_PLATFORM"));
         e.remove(s("DISPLAY"));
