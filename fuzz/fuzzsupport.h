@@ -4,6 +4,7 @@
 // and files the parsers read, and failing loudly when a round trip breaks.
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -52,3 +53,11 @@ inline void writeFile(const QString& path, const QByteArray& data) {
 }
 
 } // namespace lorvanta::fuzz
+
+// For targets whose readers need a Qt application (file engines, the MIME
+// and text codecs' plugins): made once, before the first input.
+#define LORVANTA_FUZZ_QT_APPLICATION()                                                             \
+    extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {                                 \
+        static QCoreApplication app(*argc, *argv);                                                 \
+        return 0;                                                                                  \
+    }

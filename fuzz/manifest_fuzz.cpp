@@ -27,10 +27,7 @@ void checkPlugin(const TScriptPlugin& p) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static QCoreApplication app(*argc, *argv);
-    return 0;
-}
+LORVANTA_FUZZ_QT_APPLICATION()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > kManifestReadLimit) return 0;

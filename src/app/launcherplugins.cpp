@@ -16,29 +16,20 @@
 
 namespace lorvanta {
 
-namespace {
-
-// Plugins learn the version as "major.minor.release".
-QString threePartVersion() {
-    return fileVersion().section(u'.', 0, 2);
-}
-
-bool idIs(const QString& id, const char* name) {
-    return id.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
-
 struct LauncherPlugins::Parts {
     Parts(CoreState& core, const DataFolder& folder, platform::Platform& platform,
           Scheduler& scheduler, LauncherPlugins& host)
         : core(core), platform(platform), plugins(folder.path(), core.store),
           management(plugins, host), source(plugins, management, core.setup), facts(plugins),
-          client(threePartVersion()),
+          client(releaseVersion()),
           queries(plugins, client, scheduler, host, core.setup, &management) {
-        plugins.setLorvantaVersion(threePartVersion());
-        // A reload replaces every plugin: runs and answers of the old ones go.
-        plugins.setBeforeReload([this] { queries.reload(); });
+        plugins.setLorvantaVersion(releaseVersion());
+        // A reload replaces every plugin: runs and answers of the old ones
+        // go, and new trigger keywords need describing afresh.
+        plugins.setBeforeReload([this, &host] {
+            queries.reload();
+            if (host.window_) host.window_->forgetDescriptions();
+        });
         source.setResults(&queries);
     }
 
@@ -81,11 +72,6 @@ void LauncherPlugins::attach(LauncherWindow& window, const Extensions& extension
     extensions_ = &extensions;
     // A user keyword's search template gets the typed search as its
     // parameters; the clipboard and the selection are not read for it.
-    // A reload may bring new trigger keywords: their descriptions change.
-    parts_->plugins.setBeforeReload([this, &window] {
-        parts_->queries.reload();
-        window.forgetDescriptions();
-    });
     Expander& expander = window.engine().expander;
     parts_->plugins.setTemplateExpander([&expander](const QString& templ, const QString& search) {
         return expander.SubstituteParameters(templ, search, false);
@@ -179,12 +165,12 @@ bool LauncherPlugins::openUrl(const QString& url) {
 bool LauncherPlugins::hostAction(const TScriptPlugin&, const TScriptAction& action,
                                  const QString&) {
     if (!window_) return false;
-    if (idIs(action.Id, "lorvanta-run")) {
+    if (ActionIdIs(action.Id, "lorvanta-run")) {
         if (!action.Command.trimmed().isEmpty())
             window_->engine().execution.DoExecute(action.Command, ExecuteFlags{});
         return true;
     }
-    if (idIs(action.Id, "lorvanta-paste")) {
+    if (ActionIdIs(action.Id, "lorvanta-paste")) {
         // Into the window the user came from, as a clip is pasted.
         if (QGuiApplication::applicationState() == Qt::ApplicationActive)
             window_->previousWindow().activate();
@@ -193,7 +179,7 @@ bool LauncherPlugins::hostAction(const TScriptPlugin&, const TScriptAction& acti
             toast(typingUnavailableMessage());
         return true;
     }
-    if (idIs(action.Id, "lorvanta-open-note")) {
+    if (ActionIdIs(action.Id, "lorvanta-open-note")) {
         if (extensions_ && extensions_->notes)
             extensions_->notes->OpenNoteByTitle(action.Note);
         else

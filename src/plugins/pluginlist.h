@@ -16,6 +16,11 @@ inline const QString kActionStart = QStringLiteral("lorvanta-internal-start");
 inline const QString kActionToggle = QStringLiteral("lorvanta-internal-toggle");
 inline const QString kActionApprove = QStringLiteral("lorvanta-internal-approve");
 
+// Whether an action's id is `name`; ids compare without regard to case.
+inline bool ActionIdIs(const QString& id, const char* name) {
+    return id.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
 // Whether `id` is one of the launcher's own internal action ids.
 bool IsInternalActionId(const QString& id);
 // Drops every internal action from a plugin's answer: a plugin must not

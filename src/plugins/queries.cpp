@@ -27,10 +27,6 @@ TScriptAction toListAction(const plugins::ScriptAction& a) {
     return out;
 }
 
-bool idIs(const QString& id, const char* name) {
-    return id.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 plugins::PluginRunSpec runSpecOf(const TScriptPlugin& p, const TScriptPluginManager& manager) {
@@ -290,7 +286,7 @@ void PluginQueries::runItem(const TMyScriptItem& item, int index) {
     }
     host_.resetSearch();
     runAction(*p, action);
-    if (!idIs(action.Id, "lorvanta-run") && !idIs(action.Id, "lorvanta-browser"))
+    if (!ActionIdIs(action.Id, "lorvanta-run") && !ActionIdIs(action.Id, "lorvanta-browser"))
         host_.afterCommand();
 }
 
@@ -306,9 +302,9 @@ void PluginQueries::runAction(const TScriptPlugin& p, const TScriptAction& actio
 }
 
 void PluginQueries::runBuiltIn(const TScriptPlugin& p, const TScriptAction& a) {
-    if (idIs(a.Id, "copy-to-clipboard")) {
+    if (ActionIdIs(a.Id, "copy-to-clipboard")) {
         host_.copyToClipboard(a.Text);
-    } else if (idIs(a.Id, "open-url")) {
+    } else if (ActionIdIs(a.Id, "open-url")) {
         const QString url = a.Url.toLower();
         const bool allowed = url.startsWith(u"http://") || url.startsWith(u"https://") ||
                              url.startsWith(u"mailto:") || url.startsWith(u"ms-settings:");
@@ -318,7 +314,7 @@ void PluginQueries::runBuiltIn(const TScriptPlugin& p, const TScriptAction& a) {
                     true);
         else if (!host_.openUrl(a.Url))
             message(p.Id, QStringLiteral("Could not open ") + a.Url, true);
-    } else if (idIs(a.Id, "open-directory")) {
+    } else if (ActionIdIs(a.Id, "open-directory")) {
         const QFileInfo info(a.Path);
         bool opened = true;
         if (!a.Path.isEmpty() && info.isDir())
@@ -328,7 +324,7 @@ void PluginQueries::runBuiltIn(const TScriptPlugin& p, const TScriptAction& a) {
         else
             message(p.Id, QStringLiteral("Not found: ") + a.Path, true);
         if (!opened) message(p.Id, QStringLiteral("Could not open ") + a.Path, true);
-    } else if (idIs(a.Id, "notify")) {
+    } else if (ActionIdIs(a.Id, "notify")) {
         message(p.Id, a.Message, false);
     }
 }
@@ -337,7 +333,7 @@ void PluginQueries::runLorvanta(const TScriptPlugin& p, const TScriptAction& a) 
     // The launcher's own row actions never come from a plugin.
     if (IsInternalActionId(a.Id)) return;
     if (host_.hostAction(p, a, rawQuery_)) return;
-    if (idIs(a.Id, "lorvanta-browser"))
+    if (ActionIdIs(a.Id, "lorvanta-browser"))
         message(p.Id, QStringLiteral("The browser pane is not available yet"), true);
     else
         message(p.Id, QStringLiteral("Unknown action: ") + a.Id, true);

@@ -32,9 +32,9 @@ struct CliPlugins {
         : expander(core.setup, core.store, platform.environment, platform.system, expansion, clock,
                    random),
           plugins(folder.path(), core.store), management(plugins, host),
-          source(plugins, management, core.setup), client(fileVersion().section(u'.', 0, 2)),
+          source(plugins, management, core.setup), client(releaseVersion()),
           results(plugins, client, core.setup) {
-        plugins.setLorvantaVersion(fileVersion().section(u'.', 0, 2));
+        plugins.setLorvantaVersion(releaseVersion());
         plugins.setTemplateExpander([this](const QString& templ, const QString& search) {
             return expander.SubstituteParameters(templ, search, false);
         });

@@ -11,6 +11,10 @@ QString fileVersion() {
     return v;
 }
 
+QString releaseVersion() {
+    return fileVersion().section(u'.', 0, 2);
+}
+
 QString buildDate() {
     return QStringLiteral(LORVANTA_BUILD_DATE);
 }
