@@ -85,7 +85,7 @@ int exchange(const QByteArray& data, size_t split) {
 QString describe(const std::vector<InstanceMessage>& messages) {
     QString out;
     for (const InstanceMessage& m : messages)
-        out += QString::number(m.number) + u' ' + m.text + u'\n';
+        out += QString::number(m.number) + u' ' + m.activation + u' ' + m.text + u'\n';
     return out;
 }
 
@@ -99,8 +99,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         std::abort();
     }
     QObject::connect(&gServer->instance, &SingleInstance::messageReceived,
-                     [](int number, const QString& text) {
-                         gServer->received.push_back({number, text});
+                     [](int number, const QString& text, const QString& activation) {
+                         gServer->received.push_back({number, text, activation});
                      });
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "launcherwindow.h"
 #include "pane/resultpane.h"
 #include "platform/platform.h"
+#include "shell/commandline.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -91,18 +92,21 @@ void LauncherShell::hideMessage() {
 }
 
 void LauncherShell::toggle() {
-    // Qt can lose track of its activation when the launcher is hidden and
-    // shown again quickly; the window manager's active window, where there
-    // is one to read, is the truth.
-    // On any other platform plugin the X server's answer is about XWayland.
-    const platform::WindowHandle active = QGuiApplication::platformName() == u"xcb"
-                                              ? platform_.focus.activeWindow()
-                                              : platform::WindowHandle(0);
-    const bool inFront = active != 0 ? active == window_.winId() : window_.isActiveWindow();
-    if (window_.isVisible() && inFront)
+    if (window_.isVisible() && launcherInFront())
         showHide_.ManageShowHide(false, false, ShowHide::kLockMs);
     else
-        handler_.HotOpen(HotkeyHandler::kHotOpenLockMs);
+        handler_.ShowFromToggle(activationTimestamp(activation_));
+}
+
+bool LauncherShell::launcherInFront() const {
+    // On X11 the keyboard focus is the truth: Qt hears of its loss only a
+    // moment later, and the window manager names the new active window only
+    // once the focus has moved, so both may still say the launcher while
+    // another window already takes the keys. On any other platform plugin
+    // the X server's answer would be about XWayland.
+    if (QGuiApplication::platformName() == u"xcb")
+        return platform_.focus.keyboardFocus().contains(window_.winId());
+    return window_.isActiveWindow();
 }
 
 void LauncherShell::showFromTray() {
@@ -134,7 +138,7 @@ qint64 LauncherShell::msSinceShowHide() const {
 }
 
 void LauncherShell::showWindow(int locktim, quint32 timestamp) {
-    const bool wasShown = window_.isVisible() && window_.isActiveWindow();
+    const bool wasShown = window_.isVisible() && launcherInFront();
     if (!wasShown && showHide_.showWouldRun(locktim)) {
         // Keys typed before the input box has the focus are kept for it.
         platform_.hotkeys.holdKeyboard(timestamp);

@@ -56,6 +56,12 @@ public:
     void hideMessage();    // hide under the hotkey-hide rule
     // "-toggle": hides a launcher that is shown and active, shows it otherwise.
     void toggle();
+    // The activation token of the second start being handled (empty: none);
+    // a show while it is set uses it to take the focus.
+    void setActivation(const QString& token) { activation_ = token; }
+    // Whether the launcher has the focus now: on X11 the window manager's
+    // word, since Qt hears of a loss of focus only some time later.
+    bool launcherInFront() const;
 
     // ShowHideView
     bool mainWindowVisible() const override;
@@ -157,6 +163,7 @@ private:
     bool listShownBefore_ = false;
     // The desktop's time of the key press that asked for the next show.
     quint32 presentTimestamp_ = 0;
+    QString activation_;
     bool holdingKeys_ = false;
     std::function<void()> onFocus_;
 };

@@ -79,7 +79,11 @@ public:
         subsystems_.attach(*window_, expansion_, start_.safeMode);
         QObject::connect(window_.get(), &LauncherWindow::closeRequested, [this] { shutdown(); });
         QObject::connect(&instance, &SingleInstance::messageReceived,
-                         [this](int number, const QString& text) { message(number, text); });
+                         [this](int number, const QString& text, const QString& activation) {
+                             shell_->setActivation(activation);
+                             message(number, text);
+                             shell_->setActivation({});
+                         });
         QObject::connect(&signals_, &SignalBridge::shutdownRequested, [this] { shutdown(); });
         QObject::connect(qApp, &QGuiApplication::commitDataRequest,
                          [this](QSessionManager&) { core_.file.WriteSettings(false); });

@@ -7,6 +7,7 @@
 #include "launcherwindow.h"
 #include "pane/resultpane.h"
 #include "platform/platform.h"
+#include "shell/commandline.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -19,7 +20,7 @@ bool LauncherShell::mainWindowVisible() const {
 }
 
 bool LauncherShell::mainWindowIsForeground() const {
-    return window_.isActiveWindow();
+    return launcherInFront();
 }
 
 bool LauncherShell::customElementShown() const {
@@ -72,10 +73,17 @@ void LauncherShell::showResultPane() {
 
 void LauncherShell::activateMainWindow() {
     window_.raise();
+    // A Wayland compositor gives the focus only with a token it made for
+    // the user's action (the shortcut that ran "lorvanta -toggle"); the
+    // platform plugin takes it from there at the activation.
+    if (!activation_.isEmpty() && QGuiApplication::platformName().startsWith(u"wayland"))
+        qputenv("XDG_ACTIVATION_TOKEN", activation_.toLatin1());
     window_.activateWindow();
-    // Asked as the key press that summoned it, so that focus-stealing
-    // prevention lets the launcher have the focus.
-    platform_.focus.present(window_.winId(), presentTimestamp_);
+    // Asked as the key press that summoned it (or the action a second
+    // start's startup id names), so that focus-stealing prevention lets the
+    // launcher have the focus; without either, the server's time now.
+    const quint32 time = presentTimestamp_ ? presentTimestamp_ : activationTimestamp(activation_);
+    platform_.focus.present(window_.winId(), time);
     window_.input().setFocus();
 }
 

@@ -64,6 +64,12 @@ public:
     // as the user's key press at `timestamp` (0: now) asked for, so that the
     // window manager's focus-stealing prevention lets it through.
     virtual void present(WindowHandle own, quint32 timestamp) = 0;
+    // The window with the keyboard focus and the windows it lies in,
+    // innermost first, the root left out: toolkits focus a child of their
+    // top-level window, and window managers put that into a frame. Empty
+    // when no window has it or it cannot be seen (no X server; a Wayland
+    // client's window).
+    virtual QList<WindowHandle> keyboardFocus() = 0;
     // Where the window is on the screen; nothing when it is gone or unknown.
     virtual std::optional<QRect> geometry(WindowHandle window) = 0;
     // The icon the window publishes, the picture nearest `pixels` square;

@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "handover.h"
+
 #include <QDir>
 #include <QTextStream>
 #include <QUrl>
@@ -27,7 +29,7 @@ void sendPath(CommandLine& c, const QString& arg, const QString& workingFolder) 
     if (arg.trimmed().isEmpty()) return;
     const QString path = absolutePath(arg, workingFolder);
     c.first.sentPath = path;
-    c.second = {message::SendTo, path};
+    c.second = {message::SendTo, path, {}};
 }
 
 // "-r", "-i" and "-I" with the text after them.
@@ -40,7 +42,7 @@ void textSwitch(CommandLine& c, const QStringList& args) {
         if (hasText) {
             c.first.textAction = FirstStart::Text::Execute;
             c.first.text = text;
-            c.second = {message::Command, text};
+            c.second = {message::Command, text, {}};
         }
         return;
     }
@@ -48,7 +50,7 @@ void textSwitch(CommandLine& c, const QStringList& args) {
     const bool select = sw == u"-I";
     c.first.textAction = select ? FirstStart::Text::InputSelectAll : FirstStart::Text::Input;
     c.first.text = text;
-    if (hasText) c.second = {select ? message::InputSelect : message::Input, text};
+    if (hasText) c.second = {select ? message::InputSelect : message::Input, text, {}};
 }
 
 } // namespace
@@ -93,7 +95,24 @@ CommandLine readCommandLine(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
-    return parseCommandLine(args, QDir::currentPath());
+    CommandLine cl = parseCommandLine(args, QDir::currentPath());
+    cl.second.activation = activationFromEnvironment();
+    return cl;
+}
+
+QString activationFromEnvironment() {
+    QString token = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+    if (token.isEmpty()) token = qEnvironmentVariable("DESKTOP_STARTUP_ID");
+    // Anything else is no token a desktop made; a frame must not carry it.
+    return handover::isActivationToken(token.toLatin1()) ? token : QString();
+}
+
+quint32 activationTimestamp(const QString& activation) {
+    const qsizetype at = activation.lastIndexOf(u"_TIME");
+    if (at < 0) return 0;
+    bool ok = false;
+    const qulonglong time = activation.mid(at + 5).toULongLong(&ok);
+    return ok && time <= 0xFFFFFFFFu ? quint32(time) : 0;
 }
 
 QString commandLineUsage() {

@@ -25,8 +25,15 @@ inline constexpr int Toggle = 1144;
 } // namespace message
 
 struct InstanceMessage {
+    InstanceMessage() = default;
+    InstanceMessage(int number, QString text = {}, QString activation = {})
+        : number(number), text(std::move(text)), activation(std::move(activation)) {}
     int number = message::Open;
     QString text;
+    // The desktop's permission to take the focus that came with the start:
+    // its XDG_ACTIVATION_TOKEN (Wayland) or DESKTOP_STARTUP_ID (X11, where
+    // "_TIME<n>" carries the time of the user's action). Empty: none.
+    QString activation;
     friend bool operator==(const InstanceMessage&, const InstanceMessage&) = default;
 };
 
@@ -78,7 +85,17 @@ CommandLine parseCommandLine(const QStringList& args, const QString& workingFold
 
 // The command line of main(): the arguments after the program's own name, in
 // the locale's encoding, with paths made absolute against the current folder.
+// Also takes the desktop's activation token of this start (see
+// InstanceMessage::activation).
 CommandLine readCommandLine(int argc, char** argv);
+
+// The activation token of this process's environment, as a second start
+// hands it over; longer ones than kMaxActivation are dropped.
+inline constexpr qsizetype kMaxActivation = 4096;
+QString activationFromEnvironment();
+// The time of the user's action in an X11 startup id ("..._TIME<n>"); 0
+// when it has none.
+quint32 activationTimestamp(const QString& activation);
 
 // The text of "--help": every switch with what it does.
 QString commandLineUsage();

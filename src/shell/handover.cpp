@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -78,16 +79,47 @@ QString instanceSocketPath(const QString& folder) {
 
 QByteArray handover::frame(const InstanceMessage& m) {
     const QByteArray text = m.text.toUtf8();
+    const QByteArray token = m.activation.toLatin1();
+    const bool withToken = !token.isEmpty() && isActivationToken(token);
+    const qsizetype size = 4 + (withToken ? 2 + token.size() : 0) + text.size();
     QByteArray out;
-    out.reserve(kHeaderSize + 4 + text.size());
+    out.reserve(kHeaderSize + size);
     out.append(kMagic, kMagicSize);
     char word[4];
-    qToBigEndian<quint32>(quint32(4 + text.size()), word);
+    qToBigEndian<quint32>(quint32(size), word);
     out.append(word, 4);
-    qToBigEndian<qint32>(m.number, word);
+    qToBigEndian<quint32>(quint32(m.number) | (withToken ? kActivationFlag : 0), word);
     out.append(word, 4);
+    if (withToken) {
+        qToBigEndian<quint16>(quint16(token.size()), word);
+        out.append(word, 2);
+        out.append(token);
+    }
     out.append(text);
     return out;
+}
+
+bool handover::isActivationToken(QByteArrayView token) {
+    if (token.size() > kMaxActivation) return false;
+    return std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 0x7f; });
+}
+
+std::optional<InstanceMessage> handover::readPayload(QByteArrayView payload) {
+    if (payload.size() < 4) return std::nullopt;
+    const quint32 word = qFromBigEndian<quint32>(payload.data());
+    InstanceMessage m;
+    m.number = qint32(word & ~kActivationFlag);
+    payload = payload.sliced(4);
+    if (word & kActivationFlag) {
+        if (payload.size() < 2) return std::nullopt;
+        const quint16 length = qFromBigEndian<quint16>(payload.data());
+        if (payload.size() < 2 + length || !isActivationToken(payload.sliced(2, length)))
+            return std::nullopt;
+        m.activation = QString::fromLatin1(payload.sliced(2, length));
+        payload = payload.sliced(2 + length);
+    }
+    m.text = QString::fromUtf8(payload);
+    return m;
 }
 
 InstanceClient::InstanceClient(QString folder) : folder_(std::move(folder)) {}

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace lorvanta {
 
@@ -27,8 +28,11 @@ QString instanceLockPath(const QString& folder);
 QString instanceSocketPath(const QString& folder);
 
 // Frame: "LVM1", then a 32-bit big-endian payload length, then the payload:
-// the 32-bit big-endian message number and the text in UTF-8. The instance
-// answers each frame with one byte, kReceipt.
+// the 32-bit big-endian message number and the text in UTF-8. A message
+// with an activation token sets kActivationFlag in its number and puts a
+// 16-bit big-endian length and the token before the text. A token is at
+// most kMaxActivation visible ASCII characters, as desktops make them. The
+// instance answers each frame with one byte, kReceipt.
 namespace handover {
 inline constexpr char kMagic[] = "LVM1";
 inline constexpr qsizetype kMagicSize = 4;
@@ -36,7 +40,13 @@ inline constexpr qsizetype kHeaderSize = kMagicSize + 4;
 inline constexpr char kReceipt = 0x06;
 // Frames larger than this are refused and their connection dropped.
 inline constexpr quint32 kMaxPayload = 1024 * 1024;
+inline constexpr quint32 kActivationFlag = 0x40000000;
+// A message's token that breaks that rule is left out of its frame.
 QByteArray frame(const InstanceMessage& m);
+bool isActivationToken(QByteArrayView token);
+// The message of a frame's payload (after the header); nothing when it is
+// malformed.
+std::optional<InstanceMessage> readPayload(QByteArrayView payload);
 } // namespace handover
 
 // One connection to the running instance, for one message.

@@ -138,9 +138,13 @@ void SingleInstance::readFrom(Connection* c) {
         }
         const qsizetype whole = handover::kHeaderSize + qsizetype(size);
         if (have.size() < whole) break;
-        const char* payload = have.data() + handover::kHeaderSize;
-        pending_.push_back(
-            {qFromBigEndian<qint32>(payload), QString::fromUtf8(payload + 4, qsizetype(size) - 4)});
+        std::optional<InstanceMessage> m =
+            handover::readPayload(have.sliced(handover::kHeaderSize, qsizetype(size)));
+        if (!m) {
+            bad = true;
+            break;
+        }
+        pending_.push_back(std::move(*m));
         c->buffer.remove(0, whole);
         buffered_ -= whole;
         // The next frame gets a deadline of its own.
@@ -176,7 +180,7 @@ void SingleInstance::deliver() {
     while (!pending_.empty()) {
         const InstanceMessage m = std::move(pending_.front());
         pending_.pop_front();
-        Q_EMIT messageReceived(m.number, m.text);
+        Q_EMIT messageReceived(m.number, m.text, m.activation);
     }
 }
 

@@ -91,7 +91,7 @@ public:
 
 Q_SIGNALS:
     // Every complete message, on this object's thread, in arrival order.
-    void messageReceived(int number, const QString& text);
+    void messageReceived(int number, const QString& text, const QString& activation);
 
 private:
     struct Connection;

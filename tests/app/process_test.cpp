@@ -278,10 +278,24 @@ struct Observed {
     xcb_connection_t* x = xcb_connect(nullptr, nullptr);
     pid_t pid = 0;
     ~Observed() { xcb_disconnect(x); }
-    bool shown() {
+    bool shown() { return window() != 0; }
+    // The launcher's managed window; 0 when it has none.
+    quint32 window() {
         for (const auto w : desktop.clientWindows())
-            if (desktop.windowProcess(w) == pid) return true;
-        return false;
+            if (desktop.windowProcess(w) == pid) return w;
+        return 0;
+    }
+    // Sets the root's active window as a window manager would.
+    void nameActive(xcb_window_t window) {
+        const char name[] = "_NET_ACTIVE_WINDOW";
+        xcb_intern_atom_reply_t* a =
+            xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, sizeof name - 1, name), nullptr);
+        ASSERT_TRUE(a);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+        xcb_change_property(x, XCB_PROP_MODE_REPLACE, root, a->atom, XCB_ATOM_WINDOW, 32, 1,
+                            &window);
+        std::free(a);
+        xcb_flush(x);
     }
     // The keyboard focus, not _NET_ACTIVE_WINDOW: the window manager may
     // leave that naming a window it has just hidden.
@@ -362,11 +376,17 @@ TEST(TwoInstances, ToggleHidesTheLauncherInFrontAndShowsItOtherwise) {
         })) << readFile(i.dir.root() + s("/first.err")).toStdString();
     }
 
-    // Shown behind another window: the toggle brings it forward, not away.
-    {
+    // Shown behind another window: the toggle brings it forward, not away,
+    // also while the window manager still names the launcher as the active
+    // window (it catches up only after the focus moved; a loaded machine
+    // makes that moment long).
+    for (const bool managerLate : {false, true}) {
+        SCOPED_TRACE(managerLate ? "the window manager late" : "the window manager in time");
+        QThread::msleep(400);
         OtherWindow other(x.desktop);
         ASSERT_TRUE(Instances::waitFor([&] { return !x.active(); }));
         ASSERT_TRUE(x.shown());
+        if (managerLate) x.nameActive(x.window());
         EXPECT_EQ(i.second({s("-toggle")}), 0);
         EXPECT_TRUE(Instances::waitFor([&] { return x.active(); }));
         EXPECT_TRUE(x.shown());

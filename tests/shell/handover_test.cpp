@@ -151,3 +151,55 @@ TEST(SingleInstance, AFailedListenGivesTheLockBack) {
     SingleInstance next(folder.path());
     EXPECT_TRUE(next.takeLock()) << "the lock was left held";
 }
+
+// The desktop's activation token travels with the message, so that the
+// instance may take the focus the user's shortcut granted; what no desktop
+// makes stays behind, and the frame is still read.
+TEST(Handover, TheActivationTokenTravelsWithTheMessage) {
+    const QString longest(kMaxActivation, u'x');
+    const struct {
+        const char* what;
+        QString token;
+        QString arrives;
+        quint32 time; // the user's action, for an X11 startup id
+    } cases[] = {
+        {"none", {}, {}, 0},
+        {"a Wayland token", s("b0b8a1f2-33c1-4c1e-9d1a-7a1e8c7f1c2d"),
+         s("b0b8a1f2-33c1-4c1e-9d1a-7a1e8c7f1c2d"), 0},
+        {"an X11 startup id", s("i3/lorvanta/1234-0-host_TIME42424242"),
+         s("i3/lorvanta/1234-0-host_TIME42424242"), 42424242},
+        {"the longest", longest, longest, 0},
+        {"one character too long", longest + u'x', {}, 0},
+        {"a blank in it", s("a token"), {}, 0},
+        {"not ASCII", s("tökén"), {}, 0},
+        {"a time past 32 bits", s("x_TIME4294967296"), s("x_TIME4294967296"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const InstanceMessage m{message::Toggle, s("text ✓"), c.token};
+        const QByteArray frame = handover::frame(m);
+        ASSERT_EQ(qFromBigEndian<quint32>(frame.constData() + handover::kMagicSize),
+                  quint32(frame.size() - handover::kHeaderSize));
+        const std::optional<InstanceMessage> read =
+            handover::readPayload(QByteArrayView(frame).sliced(handover::kHeaderSize));
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->number, message::Toggle);
+        EXPECT_EQ(read->text, s("text ✓"));
+        EXPECT_EQ(read->activation, c.arrives);
+        EXPECT_EQ(activationTimestamp(read->activation), c.time);
+    }
+}
+
+TEST(Handover, AMalformedTokenMakesABadFrame) {
+    const auto payload = [](quint16 length, const QByteArray& token) {
+        QByteArray p(6, '\0');
+        qToBigEndian<quint32>(quint32(message::Open) | handover::kActivationFlag, p.data());
+        qToBigEndian<quint16>(length, p.data() + 4);
+        return QByteArray(p + token);
+    };
+    EXPECT_TRUE(handover::readPayload(payload(3, "abc")).has_value());
+    EXPECT_FALSE(handover::readPayload(payload(4, "abc")).has_value()) << "cut short";
+    EXPECT_FALSE(handover::readPayload(payload(3, "a c")).has_value()) << "a blank";
+    EXPECT_FALSE(handover::readPayload(payload(1, "")).has_value()) << "no length";
+    EXPECT_FALSE(handover::readPayload(payload(0, "").left(5)).has_value()) << "half a length";
+}

@@ -165,7 +165,11 @@ public:
     bool activate(WindowHandle window) override {
         if (f_.goneWindows.contains(window)) return false;
         f_.record(QStringLiteral("activateWindow %1").arg(window));
+        f_.keyboardWindow = window;
         return true;
+    }
+    QList<WindowHandle> keyboardFocus() override {
+        return f_.keyboardWindow ? QList<WindowHandle>{f_.keyboardWindow} : QList<WindowHandle>{};
     }
     std::optional<QRect> geometry(WindowHandle window) override {
         if (f_.goneWindows.contains(window) || !f_.windowGeometries.contains(window))

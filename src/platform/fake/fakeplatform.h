@@ -50,6 +50,8 @@ public:
     // The window in front, and windows closed since (activating them fails).
     WindowHandle activeWindow = 0;
     QList<WindowHandle> goneWindows;
+    // The window with the keyboard focus: the last one activated, at once.
+    WindowHandle keyboardWindow = 0;
     // Where the windows are, for those that have a place.
     QHash<WindowHandle, QRect> windowGeometries;
     // Read from any thread: set them before the icon worker asks.

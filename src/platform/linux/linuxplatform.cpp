@@ -63,6 +63,12 @@ public:
         desktop_.activate(WindowId(window));
         return true;
     }
+    QList<WindowHandle> keyboardFocus() override {
+        QList<WindowHandle> path;
+        for (const WindowId window : desktop_.focusPath())
+            path.append(window);
+        return path;
+    }
     std::optional<QRect> geometry(WindowHandle window) override {
         if (window > 0xFFFFFFFFu) return std::nullopt;
         return desktop_.geometry(WindowId(window));

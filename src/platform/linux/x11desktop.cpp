@@ -244,6 +244,28 @@ WindowId X11Desktop::activeWindow() {
     return window;
 }
 
+QList<WindowId> X11Desktop::focusPath() {
+    QList<WindowId> path;
+    if (!connected()) return path;
+    impl_->drain();
+    xcb_connection_t* c = impl_->connection;
+    auto focus = reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    if (!focus) return path;
+    // The focus values 0 (None) and 1 (PointerRoot) name no window.
+    constexpr xcb_window_t kPointerRoot = 1;
+    xcb_window_t window = focus->focus;
+    // Bounded: the server's tree has no cycles, but a hostile depth costs
+    // one round trip per level.
+    for (int depth = 0; depth < 64 && window > kPointerRoot && window != impl_->root(); ++depth) {
+        path.append(window);
+        auto tree = reply(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+        // Gone while being walked: the focus is moving, so no window has it yet.
+        if (!tree) return {};
+        window = tree->parent;
+    }
+    return path;
+}
+
 bool X11Desktop::exists(WindowId window) {
     if (!connected() || window == XCB_WINDOW_NONE) return false;
     xcb_generic_error_t* error = nullptr;

@@ -54,6 +54,10 @@ public:
 
     // The window with the focus as the window manager says (_NET_ACTIVE_WINDOW); 0 for none.
     WindowId activeWindow();
+    // The window with the X input focus and its ancestors, innermost first,
+    // without the root; empty when the focus is on no window (None,
+    // PointerRoot, the root) or the server cannot be reached.
+    QList<WindowId> focusPath();
     // Whether the window still exists on the server.
     bool exists(WindowId window);
     // The window's area on the screen (without the frame); nothing when it is gone.

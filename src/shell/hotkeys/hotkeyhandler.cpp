@@ -103,6 +103,12 @@ void HotkeyHandler::HotOpen(int locktim, quint32 timestamp) {
     showIfDue(locktim, timestamp);
 }
 
+void HotkeyHandler::ShowFromToggle(quint32 timestamp) {
+    if (host_.msSinceShowHide() <= kHotOpenLockMs) return;
+    if (setup_.popatcursor) host_.placeAtMouse();
+    host_.showWindow(kHotOpenLockMs, timestamp);
+}
+
 void HotkeyHandler::showIfDue(int locktim, quint32 timestamp) {
     if (host_.msSinceShowHide() <= locktim || host_.CheckAutoHideLogic()) return;
     if (setup_.popatcursor) host_.placeAtMouse();

@@ -76,6 +76,9 @@ public:
     // Opens the launcher as a gesture asks (Super key, Super+R/Z): ignored
     // within `locktim` ms of a show or hide, or when it rather hid the window.
     void HotOpen(int locktim, quint32 timestamp = 0);
+    // "-toggle" found the launcher hidden or behind another window: the
+    // show of HotOpen without the hotkey-hide rule, which would hide it.
+    void ShowFromToggle(quint32 timestamp = 0);
 
     // Keyword runs still waiting for their keys to be released.
     int waitingRuns() const { return int(runs_.size()); }
