@@ -114,6 +114,9 @@ void LauncherShell::showFromTray() {
 }
 
 void LauncherShell::applicationStateChanged(Qt::ApplicationState state) {
+    // The tray's menu takes the focus when the right click opens it: that
+    // activation is not a call for the launcher.
+    if (state == Qt::ApplicationActive && tray_.menu().isVisible()) return;
     if (state == Qt::ApplicationActive)
         showHide_.AppActivate();
     else if (state == Qt::ApplicationInactive)

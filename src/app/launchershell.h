@@ -87,6 +87,7 @@ public:
     void activateMainWindow() override;
     bool inputBeginsWithCalcChar() const override;
     void resetSearch() override;
+    void selectWholeInput() override;
     void showStartPage() override {}
     void showListControl() override;
     void focusPaneEditor() override;

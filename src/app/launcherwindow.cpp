@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "shell/showhide/showhide.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -115,7 +116,12 @@ LauncherWindow::LauncherWindow(CoreState& core, const DataFolder& folder,
                                platform::Platform& platform, ExpansionServices& expansion,
                                ExecutionServices& services, Scheduler& scheduler,
                                const Clock& clock, Random& random, const ListSources& sources)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), core_(core),
+    // A tool window without a frame: window managers keep it out of the task
+    // bar and let it float, tiling ones too (its size is fixed); on top of
+    // other windows only when asked to.
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint |
+                           (core.setup.stayontop ? Qt::WindowStaysOnTopHint : Qt::Widget)),
+      core_(core),
       enginePtr_(std::make_unique<Engine>(core, folder, platform, *this, expansion, services,
                                           scheduler, clock, random, sources)),
       engine_(*enginePtr_), previous_(platform.focus) {
@@ -126,13 +132,18 @@ LauncherWindow::LauncherWindow(CoreState& core, const DataFolder& folder,
     dataFolder_ = folder.path();
     compositor_ = platform.system.sessionFacts().compositing;
     buildLook();
-    pane_ = new ResultPane(nullptr);
+    pane_ = new ResultPane(this);
+    pane_->setAutoFillBackground(true); // opaque in a translucent window
+    pane_->hide();
     box_ = std::make_unique<Box>(*edit_);
     controller_ =
         std::make_unique<InputController>(core.setup, core.store, core.history, engine.list,
                                           engine.execution, engine.environment, *box_, *this);
     controller_->setIndex(sources.index);
     edit_->controller = controller_.get();
+    // What Enter runs may change with each key or list request: the title
+    // line names it.
+    controller_->setEnterTargetListener([this] { updateTitle(); });
     listTimer_.setSingleShot(true);
     connect(&listTimer_, &QTimer::timeout, this, [this] { controller_->listTimerFired(); });
     setAcceptDrops(true);
@@ -148,16 +159,9 @@ LauncherWindow::LauncherWindow(CoreState& core, const DataFolder& folder,
 // The list's keys and the editor's Execute reach execution and the pinned list.
 void LauncherWindow::connectPane() {
     connect(&pane_->list(), &ResultList::moved, this, [this](int row) { takeRowAsInput(row); });
-    connect(&pane_->list(), &ResultList::activated, this, [this](int row) {
-        takeRowAsInput(row);
-        ExecuteFlags f;
-        f.iskeydown = true;
-        engine_.execution.DoExecute(edit_->text(), f);
-    });
-    connect(&pane_->list(), &ResultList::escape, this, [this] {
-        activateWindow();
-        edit_->setFocus();
-    });
+    connect(&pane_->list(), &ResultList::activated, this,
+            [this](int row) { getListWord(row, false, false, Qt::NoModifier); });
+    connect(&pane_->list(), &ResultList::escape, this, [this] { removeListFocus(); });
     connect(&pane_->list(), &ResultList::deleteRow, this, [this](int row) {
         if (windowRowAction(row, false)) return;
         if (DeleteListRow(core_.pinned, core_.history, core_.setup, engine_.list.rows(), row) ||
@@ -228,25 +232,44 @@ void LauncherWindow::setInputQuietly(const QString& text) {
 }
 
 void LauncherWindow::placeWindow() {
+    const Setup& s = core_.setup;
+    if (s.center == 0 && (s.posx < 0 || s.posy < 0)) return placeDefault();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
-    QPoint p(core_.setup.posx, core_.setup.posy);
-    if (core_.setup.center != 0) p = area.center() - QPoint(width() / 2, height() * 3);
+    const QSize size = design_.client;
+    QPoint p(s.posx, s.posy);
+    if (s.center != 0) p = area.center() - QPoint(size.width() / 2, size.height() * 3);
     // Kept on screen, whatever the stored position says.
-    p.setX(std::clamp(p.x(), area.left(), std::max(area.left(), area.right() - width())));
-    p.setY(std::clamp(p.y(), area.top(), std::max(area.top(), area.bottom() - height())));
-    move(p);
+    p.setX(std::clamp(p.x(), area.left(), std::max(area.left(), area.right() - size.width())));
+    p.setY(std::clamp(p.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
+    moveInputTo(p);
 }
 
-void LauncherWindow::placePane(bool callerIsList) {
+void LauncherWindow::placeDefault() {
+    // Only the X server tells where the pointer is; elsewhere the first screen.
+    const QScreen* screen = QGuiApplication::platformName() == u"xcb"
+                                ? QGuiApplication::screenAt(QCursor::pos())
+                                : nullptr;
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
+    const QSize size = design_.client;
+    moveInputTo(QPoint(area.left() + (area.width() - size.width()) / 2,
+                       area.top() + std::max(0, area.height() / 4 - size.height() / 2)));
+}
+
+void LauncherWindow::placePane(bool callerIsList, int minimumHeight) {
     const QScreen* screen = this->screen();
     const QRect monitor = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
     const int rowHeight = std::max(pane_->list().sizeHintForRow(0), fontMetrics().height() + 4);
     const int h = ListDisplayModel::height(core_.setup, int(display_.rows().size()), rowHeight,
                                            callerIsList, pane_->infoShown() || pane_->editShown()) +
                   2;
-    pane_->resize(width(), h);
-    pane_->move(ListDisplayModel::place(frameGeometry(), h, monitor));
+    paneHeight_ = std::max(h, minimumHeight);
+    const QRect input = inputFrame();
+    // A Wayland compositor places the window itself: the pane stays below.
+    paneAbove_ = !QGuiApplication::platformName().startsWith(u"wayland") &&
+                 ListDisplayModel::place(input, paneHeight_, monitor).y() < input.top();
+    layoutWindow(true);
 }
 
 void LauncherWindow::showAndFocus() {
@@ -344,7 +367,7 @@ void LauncherWindow::hideWindow() {
         showHide_->ManageShowHide(false, false, ShowHide::kLockMs);
         return;
     }
-    pane_->hide();
+    collapsePane();
     hide();
 }
 
@@ -363,8 +386,8 @@ void LauncherWindow::showList(ListFocus focus) {
         hideList(); // no empty box under the input
         return;
     }
-    placePane(true);
     if (!isVisible()) return;
+    placePane(true);
     const int selected =
         toList ? ListDisplayModel::initialSelection(core_.setup, int(display_.rows().size()),
                                                     engine_.list.pinnedRan(), core_.pinned.size())
@@ -373,16 +396,14 @@ void LauncherWindow::showList(ListFocus focus) {
     updateShape();
     if (!display_.rows().empty()) Q_EMIT listShown();
     if (toList && selected >= 0) takeRowAsInput(selected);
-    if (focus == ListFocus::Input) {
-        activateWindow();
-        edit_->setFocus();
-    }
+    if (focus == ListFocus::Input) edit_->setFocus();
+    updateTitle(); // Enter may take the first row shown now
 }
 
 void LauncherWindow::hideList() {
-    pane_->hide();
     display_.clear();
-    updateShape();
+    collapsePane();
+    updateTitle();
 }
 bool LauncherWindow::listVisible() const {
     return pane_->isVisible();
@@ -413,7 +434,6 @@ bool LauncherWindow::customElementShown() const {
 // follows the input again.
 void LauncherWindow::closeExpandedEdit(int caret) {
     edit_->setCursorPosition(caret);
-    activateWindow();
     edit_->setFocus();
     if (core_.setup.autodropdown) controller_->ProcessInput(4);
 }
@@ -428,10 +448,52 @@ void LauncherWindow::takeRowAsInput(int row) {
     if (r.isHeader()) return;
     // The row's text replaces the segment the list completed after.
     const QString text = engine_.list.keptPrefix() + r.text;
-    std::unique_ptr<TListObject> object = CloneListObject(r.object.get());
+    // The item first: the text's change describes the input with it. Text
+    // taken over from elsewhere (`externaltext`) drops the item, so it comes
+    // back after.
+    engine_.list.setCurrentItem(CloneListObject(r.object.get()));
     edit_->setText(text);
     edit_->selectAll();
-    engine_.list.setCurrentItem(std::move(object));
+    if (r.object && !engine_.list.currentItem()) {
+        engine_.list.setCurrentItem(CloneListObject(r.object.get()));
+        updateTitle();
+    }
+}
+
+// The list's row goes into the input box, and the keys go back there.
+// Left and Right (`isarrow`) leave the caret at the end and never run the
+// row; Ctrl+Enter, F10 and a row of several lines open the editor; a plain
+// Enter or double click runs it when `itemquicklaunch` is on.
+void LauncherWindow::getListWord(int row, bool isarrow, bool forceExpand,
+                                 Qt::KeyboardModifiers modifiers) {
+    if (row < 0 || row >= engine_.list.rows().size() || engine_.list.rows().at(row).isHeader())
+        return;
+    const bool multiLine = engine_.list.rows().at(row).text.contains(u'\n');
+    setFailColour(false);
+    takeRowAsInput(row);
+    if (isarrow) edit_->setCursorPosition(int(edit_->text().size()));
+    removeListFocus();
+    const Qt::KeyboardModifiers held = modifiers & ~Qt::KeypadModifier;
+    const bool ctrl = held == Qt::ControlModifier;
+    if (ctrl || isarrow) {
+        if (multiLine || forceExpand || ctrl) openExpandedEdit();
+        return;
+    }
+    if (!core_.setup.itemquicklaunch) return;
+    ExecuteFlags f;
+    f.iskeydown = true;
+    f.forcerunas = held & Qt::ShiftModifier;
+    f.forcebrowser = held == Qt::AltModifier;
+    engine_.execution.DoExecute(edit_->text(), f);
+}
+
+void LauncherWindow::removeListFocus() {
+    pane_->list().setCurrentRow(-1);
+    if (!core_.setup.autodropdown)
+        hideList();
+    else if (core_.setup.listbehaveslikedropdown)
+        collapsePane();
+    edit_->setFocus();
 }
 
 } // namespace lorvanta

@@ -53,7 +53,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// The launcher window: the input box, the result pane under it, and the
+// The launcher window: the input box and the result pane under it (above it
+// when the screen has no room below), one top-level window that grows and
+// shrinks with the pane, so that window managers and Wayland compositors
+// see one floating window and the keys stay where the user types; and the
 // host that execution and the commands report to.
 class LauncherWindow final : public QWidget,
                              public ExecutionHost,
@@ -170,6 +173,17 @@ public:
     // Sizes the launcher as the show/hide logic allows (its minimum width,
     // the list below it) and puts its top-left corner at the frame's.
     void placeLauncher(const QRect& frame);
+    // The input part of the window (without the pane) on the screen: what
+    // placement calls the launcher.
+    QRect inputFrame() const;
+    // Moves the window so that its input part's top-left corner is there.
+    void moveInputTo(QPoint topLeft);
+    // The place of a launcher without a stored position: centred
+    // horizontally in the upper third of the screen with the mouse (the
+    // first screen where the mouse is unknown).
+    void placeDefault();
+    // Hides the pane and gives its room back; the rows stay for the next show.
+    void collapsePane();
     // Empties the input and the search.
     void resetSearch() { controller_->ResetCurrentSearch(true); }
 
@@ -208,7 +222,6 @@ Q_SIGNALS:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     // A skin may follow the desktop palette: a new palette is a new design.
     void changeEvent(QEvent* event) override;
     // The design follows the screen the window is on and its dots per inch.
@@ -234,10 +247,20 @@ private:
     void connectInput();
     void notAvailable(const QString& feature);
     class Box;
+    class InputArea;
     void applyLook();
+    // The window's size, the input part's and the pane's places, and the
+    // outline, for the pane shown (`paneHeight_` high) or not.
+    void layoutWindow(bool withPane);
+    // Takes the list's row into the input box and leaves the list; then,
+    // as the keys ask, opens the editor or runs the input.
+    void getListWord(int row, bool isarrow, bool forceExpand, Qt::KeyboardModifiers modifiers);
+    // Leaves the list: no row selected, the pane kept as `autodropdown`
+    // says, the input box focused.
+    void removeListFocus();
     void buildLook();
     void placeWindow();
-    void placePane(bool callerIsList);
+    void placePane(bool callerIsList, int minimumHeight = 0);
     void takeRowAsInput(int row);
     void closeExpandedEdit(int caret);
     void updateTitle();
@@ -261,6 +284,7 @@ private:
     std::unique_ptr<Engine> enginePtr_;
     Engine& engine_;
     WordEdit* edit_;
+    InputArea* inputArea_;
     ElementPanel* panel_;
     InputIcon* icon_;
     ArrowButton* arrow_;
@@ -280,6 +304,8 @@ private:
     bool screenFollowed_ = false;
     QMetaObject::Connection screenDpi_;
     ResultPane* pane_ = nullptr;
+    int paneHeight_ = 0;
+    bool paneAbove_ = false;
     std::unique_ptr<Box> box_;
     std::unique_ptr<InputController> controller_;
     ListDisplayModel display_;

@@ -60,14 +60,8 @@ void LauncherWindow::connectList(platform::Platform& platform) {
             [this, &list](int row, QPoint at) { showOwnItemMenu(list.rowItem(row), at); });
 
     connect(&list, &ResultList::rowTaken, this,
-            [this](int row, bool, bool forceExpand, Qt::KeyboardModifiers modifiers) {
-                takeRowAsInput(row);
-                if (forceExpand) return openExpandedEdit();
-                ExecuteFlags f;
-                f.iskeydown = true;
-                f.forcerunas = modifiers & Qt::ShiftModifier;
-                f.forcebrowser = modifiers & Qt::AltModifier;
-                engine_.execution.DoExecute(edit_->text(), f);
+            [this](int row, bool isarrow, bool forceExpand, Qt::KeyboardModifiers modifiers) {
+                getListWord(row, isarrow, forceExpand, modifiers);
             });
     connect(&list, &ResultList::openRow, this, [this](int row, bool elevated) {
         takeRowAsInput(row);

@@ -112,7 +112,6 @@ public:
         window_->engine().timers.stop();
         shell_->stop();
         window_->hide();
-        window_->pane().hide();
         if (indexService_) indexService_->shutdown();
         if (iconCacher_) iconCacher_->stop();
         // Background work ends with the event loop; nothing is freed under it.
@@ -270,6 +269,13 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     app = std::make_unique<QApplication>(qtArgc, argv);
     app->setQuitOnLastWindowClosed(false);
+    // The desktop entry's id names the windows: the Wayland app_id and, as
+    // the application's name from here on, the X11 window class, so that
+    // desktops and window-manager rules find the entry and its icon. The
+    // lock file above keeps the short name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.lorvanta.Lorvanta"));
+    QCoreApplication::setApplicationName(QStringLiteral("io.github.lorvanta.Lorvanta"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Lorvanta"));
     IconThemeFiles::chooseThemeWhenNoneIsSet();
     if (!instance.listen()) {
         QTextStream(stderr) << "lorvanta: " << instance.errorString() << "\n";

@@ -2,11 +2,13 @@
 
 #include "platform/windowfocus.h"
 
+#include <functional>
+
 namespace lorvanta {
 
 // The window that had the focus before the launcher came up: remembered when
 // the launcher is shown and by "$GW$", and handed the focus back by Escape
-// on a launcher that stays on top.
+// on a launcher that stays on top and before text is typed or pasted into it.
 class PreviousWindow {
 public:
     explicit PreviousWindow(platform::WindowFocus& focus) : focus_(focus) {}
@@ -19,9 +21,18 @@ public:
     void activate();
     platform::WindowHandle handle() const { return window_; }
 
+    // What keys sent now wait for, answering whether it has the keyboard
+    // focus: the window activate() last handed the focus to (once: the keys
+    // queued right after it are for it), else, where this program's windows
+    // are X windows, any window that is not one of them (the launcher hides
+    // as a row runs, and the keys are for the window that takes its place).
+    // Empty where neither can be seen: the keys then go at once.
+    std::function<bool()> keysTarget();
+
 private:
     platform::WindowFocus& focus_;
     platform::WindowHandle window_ = 0;
+    platform::WindowHandle activated_ = 0;
 };
 
 } // namespace lorvanta

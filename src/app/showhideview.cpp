@@ -3,6 +3,7 @@
 
 #include "core/corestate.h"
 #include "core/exec/calculator.h"
+#include "core/settings/setup.h"
 #include "launchershell.h"
 #include "launcherwindow.h"
 #include "pane/resultpane.h"
@@ -27,12 +28,15 @@ bool LauncherShell::customElementShown() const {
     return window_.customElementShown();
 }
 
+// The pane is part of the launcher's window: it is in use when the window's
+// focus lies in it.
 bool LauncherShell::paneBeingActivated() const {
-    return window_.pane().isActiveWindow();
+    const QWidget* focus = window_.focusWidget();
+    return focus && window_.pane().isAncestorOf(focus);
 }
 
 ShowHideView::FocusedPart LauncherShell::focusedPart() const {
-    if (window_.pane().isActiveWindow() && window_.pane().editShown())
+    if (window_.pane().editShown() && window_.pane().editFocused())
         return FocusedPart::PaneEditor;
     return FocusedPart::Elsewhere;
 }
@@ -42,7 +46,7 @@ void LauncherShell::clearInput() {
 }
 
 void LauncherShell::hideLauncher() {
-    window_.pane().hide();
+    window_.collapsePane();
     window_.hide();
 }
 
@@ -59,10 +63,19 @@ void LauncherShell::rememberPreviousWindow() {
 }
 
 void LauncherShell::makeLauncherTopmost() {
-    window_.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // A new flag recreates the window: only when it changes.
+    if (!window_.windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        window_.setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
 void LauncherShell::showMainWindow() {
+    const Setup& s = core_.setup;
+    if (!window_.isVisible() && s.center == 0 && (s.posx < 0 || s.posy < 0))
+        window_.placeDefault();
+    // Out of task bars and pagers; the window manager forgets the states of
+    // a hidden window, so they are set before every show.
+    if (!window_.isVisible() && QGuiApplication::platformName() == u"xcb")
+        platform_.focus.keepOffTaskbar(window_.winId());
     window_.show();
 }
 
@@ -95,19 +108,22 @@ void LauncherShell::resetSearch() {
     window_.controller().ResetCurrentSearch(true);
 }
 
+void LauncherShell::selectWholeInput() {
+    window_.input().selectAll();
+}
+
 void LauncherShell::showListControl() {
     window_.showList(InputView::ListFocus::Keep);
 }
 
 void LauncherShell::focusPaneEditor() {
-    if (!window_.pane().editShown()) return;
-    window_.pane().activateWindow();
+    window_.pane().focusEditor();
 }
 
-void LauncherShell::setOpacity(Opacity window, std::optional<Opacity> pane) {
+// The pane shares the window and so its opacity.
+void LauncherShell::setOpacity(Opacity window, std::optional<Opacity>) {
     const auto level = [](Opacity o) { return o ? *o / 255.0 : 1.0; };
     window_.setWindowOpacity(level(window));
-    if (pane) window_.pane().setWindowOpacity(level(*pane));
 }
 
 void LauncherShell::restoreInputColours() {
@@ -144,7 +160,7 @@ std::optional<QPoint> LauncherShell::cursorPosition() const {
 }
 
 QRect LauncherShell::launcherGeometry() const {
-    return window_.frameGeometry();
+    return window_.inputFrame();
 }
 
 std::optional<QRect> LauncherShell::previousWindowGeometry() const {
@@ -166,7 +182,7 @@ bool LauncherShell::resultPaneVisible() const {
 }
 
 void LauncherShell::moveLauncher(QPoint topLeft) {
-    window_.move(topLeft);
+    window_.moveInputTo(topLeft);
 }
 
 void LauncherShell::applyDesignForResize() {
@@ -218,7 +234,7 @@ void LauncherShell::focusInput() {
 
 void LauncherWindow::placeLauncher(const QRect& frame) {
     if (showHide_) showHide_->placer().ResizeLauncher(frame.width(), frame.height());
-    move(frame.topLeft());
+    moveInputTo(frame.topLeft());
 }
 
 } // namespace lorvanta

@@ -135,6 +135,9 @@ void Subsystems::attach(LauncherWindow& window, DesktopExpansionServices& expans
             window.previousWindow().activate();
     };
     registerTextCommands(engine.dispatcher, p.text, engine.expander, window, text);
+    // Every typing and paste (rows, after-typing, clips, notes, plugins)
+    // waits until the window it is for has the focus.
+    p.text.setFocusWait([&window] { return window.previousWindow().keysTarget(); });
 
     p.clips.startUp(safeMode);
     p.watcher = std::make_unique<ClipboardWatcher>(p.clips);

@@ -52,8 +52,10 @@ void TrayIcon::setVisible(bool visible) {
 }
 
 void TrayIcon::activated(QSystemTrayIcon::ActivationReason reason) {
-    // The right click opens the context menu by itself.
-    if (reason == QSystemTrayIcon::Trigger && actions_.show) actions_.show();
+    // The right click (Context) opens the menu by itself; the middle click
+    // means nothing here.
+    const bool show = reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick;
+    if (show && actions_.show) actions_.show();
 }
 
 } // namespace lorvanta

@@ -7,9 +7,10 @@
 
 namespace lorvanta {
 
-// The notification-area icon and its menu. A left click shows the launcher;
-// the right click opens the menu. On a desktop without a notification area
-// the icon counts as visible but nothing is drawn.
+// The notification-area icon and its menu. A left click (or a double click)
+// shows the launcher; the right click opens the menu, which Qt does by
+// itself. On a desktop without a notification area the icon counts as
+// visible but nothing is drawn.
 class TrayIcon final : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +30,8 @@ public:
     void setVisible(bool visible);
     bool visible() const { return icon_.isVisible(); }
     QMenu& menu() { return menu_; }
+    // The icon as the desktop sees it; its activated() signal is a click.
+    QSystemTrayIcon& icon() { return icon_; }
     // What the desktop reports for a click on the icon.
     void activated(QSystemTrayIcon::ActivationReason reason);
 

@@ -247,8 +247,7 @@ void LauncherWindow::dropEvent(QDropEvent* event) {
 }
 
 void LauncherWindow::openExpandedEdit() {
-    placePane(false);
-    pane_->resize(width(), std::max(pane_->height(), 200));
+    placePane(false, 200);
     QFont f = edit_->font();
     if (core_.setup.expandfontsize > 0) f.setPointSize(core_.setup.expandfontsize);
     pane_->setFont(f);

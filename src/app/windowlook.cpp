@@ -35,8 +35,28 @@ InputIcon::Badge badge(bool shown, const QRect& place, const QString& file, cons
 
 } // namespace
 
+// The input part of the window: the skin's border and everything in it. The
+// pane lies beside it in the same window.
+class LauncherWindow::InputArea final : public QWidget {
+public:
+    explicit InputArea(LauncherWindow& window) : QWidget(&window), window_(window) {
+        setObjectName(QStringLiteral("InputArea"));
+        setMouseTracking(true); // the sizing cursor at the right edge
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        paintWindowBorder(p, window_.design_, window_.listVisible());
+    }
+
+private:
+    LauncherWindow& window_;
+};
+
 void LauncherWindow::buildLook() {
-    panel_ = new ElementPanel(this);
+    inputArea_ = new InputArea(*this);
+    panel_ = new ElementPanel(inputArea_);
     icon_ = new InputIcon(panel_);
     edit_ = new WordEdit(panel_);
     edit_->setObjectName(QStringLiteral("WordEdit"));
@@ -59,6 +79,7 @@ void LauncherWindow::buildLook() {
 void LauncherWindow::applyLook() {
     applyDesign();
     placeWindow();
+    // A suggestion is picked, or the list shown, after the text changed.
 }
 
 double LauncherWindow::designScale() const {
@@ -80,10 +101,10 @@ std::optional<SkinChoice> LauncherWindow::applyDesign(const QString& newSkin) {
 
     const QSize listSize(design_.client.width() - 2 * design_.listBorder,
                          scaledLength(s.listrowheight, design_.scale) * std::max(1, s.maxvisible));
-    lorvanta::applyDesign(design_, {this, panel_, icon_, edit_, arrow_, title_, toast_, badge_},
-                          listSize);
+    lorvanta::applyDesign(
+        design_, {inputArea_, panel_, icon_, edit_, arrow_, title_, toast_, badge_}, listSize);
     arrow_->setUp(listVisible());
-    applyWindowShape(*this, design_, listVisible());
+    layoutWindow(pane_ && !pane_->isHidden());
     setWindowOpacity(isActiveWindow() ? design_.opacityActive : design_.opacityInactive);
     setFailColour(failed_);
     updateTitle();
@@ -115,9 +136,41 @@ bool LauncherWindow::chooseSkin(const QString& name) {
 
 void LauncherWindow::updateShape() {
     arrow_->setUp(listVisible());
-    // Only `onewindow` changes with the list: its seam opens while it shows.
-    if (design_.onewindow) applyWindowShape(*this, design_, listVisible());
-    update();
+    // `onewindow` changes with the list (its seam opens while it shows), and
+    // the window's outline takes the pane in.
+    applyWindowShape(*this, design_, listVisible(), inputArea_->pos(),
+                     pane_ && !pane_->isHidden() ? pane_->geometry() : QRect());
+    inputArea_->update();
+}
+
+void LauncherWindow::layoutWindow(bool withPane) {
+    constexpr int kPaneGap = 1; // the two boxes' borders stay apart
+    const QSize client = design_.client;
+    const int paneSpace = withPane ? paneHeight_ + kPaneGap : 0;
+    const QPoint input = inputFrame().topLeft();
+    const int inputY = withPane && paneAbove_ ? paneSpace : 0;
+    const bool inputMoves = inputArea_->y() != inputY;
+    inputArea_->move(0, inputY);
+    if (withPane)
+        pane_->setGeometry(0, paneAbove_ ? 0 : client.height() + kPaneGap, client.width(),
+                           paneHeight_);
+    setFixedSize(client.width(), client.height() + paneSpace);
+    // The input box stays where it is on the screen when the pane goes above it.
+    if (inputMoves) move(input - QPoint(0, inputY));
+    updateShape();
+}
+
+QRect LauncherWindow::inputFrame() const {
+    return QRect(geometry().topLeft() + inputArea_->pos(), inputArea_->size());
+}
+
+void LauncherWindow::moveInputTo(QPoint topLeft) {
+    move(topLeft - inputArea_->pos());
+}
+
+void LauncherWindow::collapsePane() {
+    pane_->hide();
+    layoutWindow(false);
 }
 
 void LauncherWindow::changeEvent(QEvent* event) {
@@ -144,27 +197,40 @@ void LauncherWindow::followScreen(QScreen* screen) {
     rescale();
 }
 
-void LauncherWindow::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    paintWindowBorder(p, design_, listVisible());
-}
-
-// The title line and the icon tell what the input stands for: a
-// calculation's preview (X as 2) first, else the describer's hint (a
-// keyword's comment, a file's type, a minus command's purpose) and the
-// icon of the keyword or item typed; the skin's icon when there is none.
+// The title line and the icon tell what the input stands for, which is what
+// Enter runs: a calculation's preview (X as 2) first, else the describer's
+// hint (a keyword's comment, a file's type, a minus command's purpose, the
+// name of the fuzzy suggestion Enter takes) and the icon of the keyword or
+// item; the skin's icon when there is none.
 void LauncherWindow::updateTitle() {
     calcTitle_ =
         calculationTitle(engine_.calculator, core_.setup, edit_->text()).value_or(QString());
+    // A suggestion Enter would not take (not shown first, or the text is a
+    // keyword, a plugin's input, a path...) is not what the input stands for.
+    const TListObject* item = engine_.list.currentItem();
+    if (dynamic_cast<const TMyFuzzyItem*>(item) &&
+        !(controller_ && controller_->fuzzyPickForEnter()))
+        item = nullptr;
+    // Text Enter replaces by the list's first row is described as that row.
+    QString text = edit_->text();
+    QString taken;
+    if (const int row = controller_ ? controller_->firstRowForEnter() : -1; row >= 0) {
+        const ListRow& r = engine_.list.rows().at(row);
+        text = r.text;
+        item = r.object.get();
+        if (!dynamic_cast<const TMyFuzzyItem*>(item)) taken = u'[' + r.text + QStringLiteral("] - ");
+    }
     ItemDescriptionResult described;
     if (describing())
-        described = describing()->describer.ItemDescription(edit_->text(), edit_->cursorPosition(),
-                                                            true, DescribePlace::Input,
-                                                            engine_.list.currentItem(), false);
+        described = describing()->describer.ItemDescription(
+            text, taken.isEmpty() ? edit_->cursorPosition() : int(text.size()), true,
+            DescribePlace::Input, item, false);
     inputIcon_ = described.icon;
     showInputIcon();
-    const QString hint =
-        calcTitle_.isEmpty() ? described.description : QStringLiteral("= ") + calcTitle_;
+    const QString hint = !calcTitle_.isEmpty() ? QStringLiteral("= ") + calcTitle_
+                         : described.description.isEmpty()
+                             ? taken.chopped(std::min<qsizetype>(3, taken.size()))
+                             : taken + described.description;
     title_->setHint(hint);
     if (design_.titleShown || hint.isEmpty()) return;
     // Without a title line the hint shows for a moment beside the window.

@@ -7,8 +7,7 @@
 
 namespace lorvanta {
 
-ResultPane::ResultPane(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+ResultPane::ResultPane(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ResultPane"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
@@ -41,11 +40,7 @@ void ResultPane::showRows(const ListDisplayModel& model, int selected, bool focu
     list_->setRows(model);
     if (selected >= 0) list_->setCurrentRow(selected);
     if (!isVisible()) show();
-    if (focus) {
-        raise();
-        activateWindow();
-        list_->setFocus();
-    }
+    if (focus) list_->setFocus();
 }
 
 void ResultPane::showInfoText(const QString& text, bool focus) {
@@ -54,10 +49,7 @@ void ResultPane::showInfoText(const QString& text, bool focus) {
     editPanel_->hide();
     info_->show();
     show();
-    if (focus) {
-        activateWindow();
-        info_->setFocus();
-    }
+    if (focus) info_->setFocus();
 }
 
 bool ResultPane::infoShown() const {
@@ -65,6 +57,13 @@ bool ResultPane::infoShown() const {
 }
 bool ResultPane::editShown() const {
     return editPanel_->isVisible();
+}
+bool ResultPane::editFocused() const {
+    // The window's focus, kept while another program has the keyboard.
+    return window()->focusWidget() == edit_;
+}
+void ResultPane::focusEditor() {
+    if (editShown()) edit_->setFocus();
 }
 QString ResultPane::editText() const {
     return edit_->toPlainText();
@@ -92,10 +91,7 @@ void ResultPane::openExpandedEdit(const QString& text, int caret, bool focus, bo
     info_->hide();
     editPanel_->show();
     show();
-    if (focus) {
-        activateWindow();
-        edit_->setFocus();
-    }
+    if (focus) edit_->setFocus();
 }
 
 void ResultPane::dismissCustomElements() {

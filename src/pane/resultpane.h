@@ -11,8 +11,9 @@ class QPushButton;
 
 namespace lorvanta {
 
-// The pane under the input window: the candidate list, a text box for
-// longer output, and the expanded editor.
+// The pane under the input box, inside the launcher's own window: the
+// candidate list, a text box for longer output, and the expanded editor. It
+// never takes the focus by itself; the window shows, sizes and places it.
 class ResultPane final : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +25,8 @@ public:
     bool infoShown() const;
     void openExpandedEdit(const QString& text, int caret, bool focus, bool f4Toggle);
     bool editShown() const;
+    bool editFocused() const;
+    void focusEditor();
     // The editor's text and caret, as the input box has them.
     void setEditText(const QString& text, int caret);
     int editCaret() const;

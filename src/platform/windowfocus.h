@@ -64,6 +64,10 @@ public:
     // as the user's key press at `timestamp` (0: now) asked for, so that the
     // window manager's focus-stealing prevention lets it through.
     virtual void present(WindowHandle own, quint32 timestamp) = 0;
+    // Keeps one of this program's own windows, before it is shown, out of
+    // task bars and pagers (X11: `_NET_WM_STATE_SKIP_TASKBAR` and
+    // `_NET_WM_STATE_SKIP_PAGER`, kept with the window's other states).
+    virtual void keepOffTaskbar(WindowHandle own) = 0;
     // The window with the keyboard focus and the windows it lies in,
     // innermost first, the root left out: toolkits focus a child of their
     // top-level window, and window managers put that into a frame. Empty

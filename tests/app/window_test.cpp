@@ -507,8 +507,6 @@ TEST_F(WindowTest, EscapeHandsTheFocusBackToTheWindowInFrontBeforeTheLauncher) {
 // the program's own.
 TEST_F(WindowTest, GrabbingTheWindowInFrontPassesOverTheLaunchersOwn) {
     open();
-    window->showInfoText(s("the pane is a window of its own"), false);
-    ASSERT_NE(window->pane().internalWinId(), 0u);
     DesktopExpansionServices desktop;
     desktop.rememberForegroundWindow(); // before the window is bound: nothing
     desktop.bind(*window, window->previousWindow(), dir.fake.platform().sound);
@@ -516,7 +514,7 @@ TEST_F(WindowTest, GrabbingTheWindowInFrontPassesOverTheLaunchersOwn) {
     desktop.rememberForegroundWindow();
     EXPECT_EQ(window->previousWindow().handle(), 0x1c00003u);
     for (platform::WindowHandle ignored :
-         {platform::WindowHandle(0), window->internalWinId(), window->pane().internalWinId()}) {
+         {platform::WindowHandle(0), window->internalWinId()}) {
         dir.fake.activeWindow = ignored;
         desktop.rememberForegroundWindow();
         EXPECT_EQ(window->previousWindow().handle(), 0x1c00003u) << ignored;

@@ -75,6 +75,19 @@ struct Recent final : RecentCollection {
     }
 };
 
+// Plugins whose trigger keywords take the input when a search follows them.
+struct Plugins final : PluginCollection {
+    QStringList keywords;
+    QStringList pluginKeywords() const override { return keywords; }
+    bool routesToPlugin(const QString& input) const override {
+        const qsizetype blank = input.indexOf(u' ');
+        return blank > 0 && keywords.contains(input.left(blank));
+    }
+    bool addressesPlugin(const QString& input) override { return routesToPlugin(input); }
+    void addResults(const QString&, RowList&) override {}
+    void addManagement(RowList&) override {}
+};
+
 struct ListTest : ::testing::Test {
     TempDataFolder dir;
     lorvanta::Setup setup;
@@ -564,4 +577,60 @@ TEST_F(ListTest, PathOfTheCurrentItemOrTheInput) {
     dir.fake.variables.insert(s("PROJ"), root);
     EXPECT_EQ(list.GetPathFromItem(s("%PROJ%/file.txt"), true), root + s("/file.txt"));
     EXPECT_EQ(list.GetPathFromItem(s("\"") + root + s("/folder\""), false), root + s("/folder/"));
+}
+
+// "conv" scores on "Configuration", and so does any text beginning with it;
+// with a unit plugin whose keyword it is, the plugin answers instead.
+TEST_F(ListTest, APluginsInputGetsNoSuggestion) {
+    indexItem("Openbox Configuration Manager");
+    Plugins plugins;
+    plugins.keywords = {s("conv")};
+    CandidateList withPlugins{setup,
+                              store,
+                              history,
+                              pinned,
+                              dir.fake.platform().environment,
+                              ListSources{&index, nullptr, nullptr, nullptr, &plugins, nullptr}};
+    for (const char* text : {"conv", "conv 100 f c"}) {
+        EXPECT_TRUE(list.FuzzySearch(s(text), 2, true, 0)) << "no plugin: " << text;
+        EXPECT_NE(list.currentItem(), nullptr) << text;
+        EXPECT_FALSE(withPlugins.FuzzySearch(s(text), 2, true, 0)) << text;
+        EXPECT_TRUE(withPlugins.suggestions().empty()) << text;
+        EXPECT_EQ(withPlugins.currentItem(), nullptr) << text;
+    }
+}
+
+// Enter runs a suggestion only as the list's first row: the same keyword
+// (carried by a suggestion row, or a keyword row under any of its names) or
+// the same file.
+TEST_F(ListTest, TheFirstRowIsThePickWhenItRunsTheSame) {
+    keyword("firefox,fx");
+    keyword("gimp");
+    indexItem("Files");
+    indexItem("Filer");
+    const auto pick = [&](const char* name, std::unique_ptr<TListObject> object) {
+        list.setCurrentItem(std::make_unique<TMyFuzzyItem>(s(name), std::move(object)));
+        return list.firstRowIsPick();
+    };
+    const auto word = [&](int i) { return store.at(i).Clone(); };
+    const auto file = [&](size_t i) { return index.item(i).Clone(); };
+
+    ASSERT_EQ(build("gim"), rows({"===== Keywords =====", "gimp"}));
+    EXPECT_TRUE(pick("gimp", word(1)));
+    EXPECT_FALSE(pick("firefox", word(0)));
+    ASSERT_EQ(build("fx"), rows({"===== Keywords =====", "fx"}));
+    EXPECT_TRUE(pick("firefox", word(0))) << "a keyword row under another name";
+    ASSERT_EQ(build("file"), rows({"===== Indexed items =====", "Files", "Filer"}));
+    EXPECT_TRUE(pick("Files", file(0)));
+    EXPECT_FALSE(pick("Filer", file(1))) << "the second row";
+    EXPECT_FALSE(pick("gimp", word(1)));
+
+    list.FuzzySearch(s("frfx"), 0, false, 0);
+    ASSERT_EQ(build("frfx"), rows({"===== Suggestions =====", "firefox"}));
+    EXPECT_TRUE(pick("firefox", word(0))) << "the suggestion row carries its keyword";
+    list.setCurrentItem(file(0));
+    EXPECT_FALSE(list.firstRowIsPick()) << "a file is current, no suggestion";
+    list.clearSuggestions();
+    ASSERT_EQ(build("zzz"), QStringList());
+    EXPECT_FALSE(pick("firefox", word(0))) << "no rows";
 }

@@ -83,10 +83,10 @@ TEST_F(ShowHideTest, ShowRunsItsStepsInOrder) {
     view.calls.clear();
     shell.ManageShowHide(true);
     const QStringList expected = {
-        s("rememberPreviousWindow"), s("removeTrayIcon"), s("makeLauncherTopmost"),
-        s("keepNotesWindowOnTop"),   s("showMainWindow"), s("showResultPane"),
-        s("activateMainWindow"),     s("showStartPage"),  s("keepDialogsInFront topmost"),
-        s("restoreSkinIcon"),
+        s("rememberPreviousWindow"),     s("removeTrayIcon"),   s("makeLauncherTopmost"),
+        s("keepNotesWindowOnTop"),       s("showMainWindow"),   s("showResultPane"),
+        s("activateMainWindow"),         s("selectWholeInput"), s("showStartPage"),
+        s("keepDialogsInFront topmost"), s("restoreSkinIcon"),
     };
     EXPECT_EQ(view.calls, expected);
     EXPECT_FALSE(shell.trayIconPresent());
@@ -377,16 +377,41 @@ TEST_F(ShowHideTest, ShowingClearsOrKeepsTheInput) {
         setup.holdtext = c.holdtext;
         view.calcInput = c.calc;
         view.text = s("old");
+        view.selStart = 3; // the caret after the text, nothing selected
+        view.selLength = 0;
         expansions = 0;
         time.advance(1000);
         shell.ManageShowHide(true, c.keepInput);
         EXPECT_EQ(view.text, s(c.text))
             << c.clearlast << c.infoonfocus << c.holdtext << c.calc << c.keepInput;
+        // What stays is selected, so that typing replaces it; kept input
+        // stays as its caller put it.
+        EXPECT_EQ(view.selStart, c.keepInput ? 3 : 0);
+        EXPECT_EQ(view.selLength, c.keepInput ? 0 : int(view.text.size()));
         EXPECT_EQ(view.did("showStartPage"), !c.keepInput);
         idle.stopFocusRefresh();
         view.calls.clear();
         shell.ManageShowHide(false);
     }
+}
+
+// A show of the launcher the user is typing in (a command bringing it
+// forward, a late activation) leaves the caret where it is; one behind
+// another window comes forward with the text selected.
+TEST_F(ShowHideTest, AShowOfTheLauncherInFrontKeepsTheCaret) {
+    shownOnce();
+    view.text = s("g ");
+    view.selStart = 2;
+    view.selLength = 0;
+    shell.ManageShowHide(true);
+    ASSERT_TRUE(view.did("showMainWindow")) << "past the lock, the show runs again";
+    EXPECT_FALSE(view.did("selectWholeInput"));
+    EXPECT_EQ(view.selStart, 2);
+    view.foreground = false;
+    time.advance(1000);
+    shell.ManageShowHide(true);
+    EXPECT_EQ(view.selStart, 0);
+    EXPECT_EQ(view.selLength, 2);
 }
 
 TEST_F(ShowHideTest, CentringOnShowCountsTheStartPage) {

@@ -161,6 +161,11 @@ public:
         text.clear();
         log("resetSearch");
     }
+    void selectWholeInput() override {
+        selStart = 0;
+        selLength = int(text.size());
+        log("selectWholeInput");
+    }
     void showStartPage() override { log("showStartPage"); }
     void showListControl() override { log("showListControl"); }
     void focusPaneEditor() override { log("focusPaneEditor"); }

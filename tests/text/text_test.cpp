@@ -346,5 +346,41 @@ TEST(TextCommands, TypingRows) {
     EXPECT_TRUE(f.host.calls.last().contains(typingUnavailableMessage()));
 }
 
+// The first key waits, on timers, until the window the keys are for has the
+// focus; one that never gets it has them after the limit all the same, and
+// where nothing can be seen the keys go at once.
+TEST(TextSender, TheFirstKeyWaitsForTheFocus) {
+    TextFixture f;
+    bool focused = false;
+    bool seen = true;
+    f.sender.setFocusWait([&]() -> TextSender::FocusCheck {
+        if (!seen) return {};
+        return [&] { return focused; };
+    });
+    const auto keys = [&] { return f.dir.fake.calls().join(u'|'); };
+
+    f.dir.fake.clearCalls();
+    ASSERT_TRUE(f.sender.SendKeys(u"ab"_s, false));
+    f.scheduler.advance(TextSender::kFocusWaitMs / 2);
+    EXPECT_EQ(keys(), QString());
+    focused = true;
+    f.scheduler.advance(TextSender::kFocusPollMs);
+    EXPECT_EQ(keys(), u"keyChar a|keyChar b"_s);
+    f.scheduler.run();
+
+    focused = false;
+    f.dir.fake.clearCalls();
+    const qint64 before = f.scheduler.elapsed();
+    ASSERT_TRUE(f.sender.PressKeyCodes(u"65"_s));
+    f.scheduler.run();
+    EXPECT_EQ(keys(), u"keyTap 0x61|keyFinish"_s);
+    EXPECT_EQ(f.scheduler.elapsed() - before, TextSender::kFocusWaitMs + SequenceRunner::kSettleMs);
+
+    seen = false;
+    f.dir.fake.clearCalls();
+    ASSERT_TRUE(f.sender.SendKeys(u"c"_s, false));
+    EXPECT_EQ(keys(), u"keyChar c"_s);
+}
+
 } // namespace
 } // namespace lorvanta::test

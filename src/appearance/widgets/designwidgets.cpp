@@ -200,11 +200,13 @@ void paintWindowBorder(QPainter& p, const Design& d, bool listShown) {
     }
 }
 
-void applyWindowShape(QWidget& window, const Design& d, bool listShown) {
+void applyWindowShape(QWidget& window, const Design& d, bool listShown, QPoint offset,
+                      const QRect& extra) {
     if (d.translucent) {
         window.setAttribute(Qt::WA_TranslucentBackground, true);
         window.clearMask();
-    } else if (const QRegion shape = d.shape(listShown); window.mask() != shape) {
+    } else if (const QRegion shape = d.shape(listShown).translated(offset) + QRegion(extra);
+               window.mask() != shape) {
         window.setMask(shape);
     }
     window.update();

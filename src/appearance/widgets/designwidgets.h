@@ -116,7 +116,10 @@ void applyDesign(const Design& design, const DesignedParts& parts, QSize listSiz
 // The window's own painting: the border fills (the corners left out), the
 // frames, and the see-through seam of `onewindow` while the list shows.
 void paintWindowBorder(QPainter& painter, const Design& design, bool listShown);
-// A translucent window paints its own outline; any other is cut to it.
-void applyWindowShape(QWidget& window, const Design& design, bool listShown);
+// A translucent window paints its own outline; any other is cut to it. The
+// design's parts lie at `offset` in the window; `extra` (the list's pane
+// in the same window) is kept whole.
+void applyWindowShape(QWidget& window, const Design& design, bool listShown, QPoint offset = {},
+                      const QRect& extra = {});
 
 } // namespace lorvanta

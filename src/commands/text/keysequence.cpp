@@ -7,15 +7,8 @@
 
 namespace lorvanta {
 
-namespace {
-constexpr int kPollMs = 10;
-}
-
 bool KeySequence::sendsKeys() const {
-    return std::any_of(steps.begin(), steps.end(), [](const KeyStep& s) {
-        return s.kind != KeyStep::Kind::Wait && s.kind != KeyStep::Kind::Action &&
-               s.kind != KeyStep::Kind::WaitUntil;
-    });
+    return std::any_of(steps.begin(), steps.end(), [](const KeyStep& s) { return s.sendsKey(); });
 }
 
 SequenceRunner::SequenceRunner(platform::KeySender& sender, Scheduler& scheduler)
@@ -64,13 +57,14 @@ void SequenceRunner::resume() {
             continue;
         }
         if (step.kind == KeyStep::Kind::WaitUntil) {
-            if (step.action() || job.polls * kPollMs >= step.ms) {
-                job.polls = 0;
+            if (step.action() || job.waited >= step.ms) {
+                job.waited = 0;
                 ++job.next;
                 continue;
             }
-            ++job.polls;
-            return later(kPollMs, [this] { resume(); });
+            const int every = std::max(step.every, 1);
+            job.waited += every;
+            return later(every, [this] { resume(); });
         }
         if (!perform(job, step)) return end(false);
         ++job.next;

@@ -16,13 +16,15 @@ class Scheduler;
 // One step of synthetic input: a key (by keysym) tapped, pressed or
 // released, a character typed, a wait, an action of its own (clipboard
 // work; false abandons the sequence), or a wait until a condition holds
-// (checked every 10 ms, at most `ms` long, then the sequence goes on anyway).
+// (checked at once and then every `every` ms, at most `ms` long, then the
+// sequence goes on anyway).
 struct KeyStep {
     enum class Kind { Tap, Press, Release, Character, Wait, Action, WaitUntil };
     Kind kind;
     quint32 value = 0; // keysym, or the character's code point
     int ms = 0;
     std::function<bool()> action;
+    int every = 10;
 
     static KeyStep tap(quint32 keysym) { return {Kind::Tap, keysym, 0, {}}; }
     static KeyStep press(quint32 keysym) { return {Kind::Press, keysym, 0, {}}; }
@@ -30,8 +32,13 @@ struct KeyStep {
     static KeyStep character(char32_t c) { return {Kind::Character, quint32(c), 0, {}}; }
     static KeyStep wait(int ms) { return {Kind::Wait, 0, ms, {}}; }
     static KeyStep act(std::function<bool()> a) { return {Kind::Action, 0, 0, std::move(a)}; }
-    static KeyStep waitUntil(std::function<bool()> c, int ms) {
-        return {Kind::WaitUntil, 0, ms, std::move(c)};
+    static KeyStep waitUntil(std::function<bool()> c, int ms, int every = 10) {
+        return {Kind::WaitUntil, 0, ms, std::move(c), every};
+    }
+
+    // A key or character, not a wait or an action.
+    bool sendsKey() const {
+        return kind != Kind::Wait && kind != Kind::Action && kind != Kind::WaitUntil;
     }
 };
 
@@ -67,7 +74,7 @@ private:
         KeySequence sequence;
         std::function<void(bool)> done;
         size_t next = 0;
-        int polls = 0;
+        int waited = 0; // ms spent in the current WaitUntil
         std::vector<quint32> held;
     };
     void resume();

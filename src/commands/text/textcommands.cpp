@@ -7,6 +7,8 @@
 #include "textclipboard.h"
 #include "textrules.h"
 
+#include <algorithm>
+
 namespace lorvanta {
 
 namespace {
@@ -90,23 +92,42 @@ struct Rows {
 TextSender::TextSender(platform::KeySender& keys, Scheduler& scheduler, TextClipboard& clipboard)
     : clipboard_(clipboard), runner_(keys, scheduler) {}
 
+void TextSender::setFocusWait(std::function<FocusCheck()> target, int limitMs) {
+    target_ = std::move(target);
+    focusLimitMs_ = limitMs;
+}
+
+// The focus wait goes right before the first key: clipboard work and the
+// sequence's own waits before it need no focus.
+bool TextSender::run(KeySequence sequence) {
+    if (target_ && sequence.sendsKeys()) {
+        if (FocusCheck check = target_()) {
+            auto& steps = sequence.steps;
+            const auto first = std::find_if(steps.begin(), steps.end(),
+                                            [](const KeyStep& s) { return s.sendsKey(); });
+            steps.insert(first, KeyStep::waitUntil(std::move(check), focusLimitMs_, kFocusPollMs));
+        }
+    }
+    return runner_.run(std::move(sequence));
+}
+
 bool TextSender::SendKeys(const QString& text, bool withDelay) {
-    return runner_.run(sendKeysSequence(text, withDelay));
+    return run(sendKeysSequence(text, withDelay));
 }
 
 bool TextSender::PasteText(const QString& text, bool pressEnter, const QString& richFile) {
-    return runner_.run(pasteSequence(text, pressEnter, richFile, clipboard_));
+    return run(pasteSequence(text, pressEnter, richFile, clipboard_));
 }
 
 bool TextSender::WaitClipboardThenPaste(const QString& expected, int delay) {
-    return runner_.run(waitThenPasteSequence(expected, delay, clipboard_));
+    return run(waitThenPasteSequence(expected, delay, clipboard_));
 }
 
 bool TextSender::PressKeyCodes(const QString& list, int delay) {
     KeySequence s = pressKeyCodesSequence(list);
     if (s.steps.empty()) return true;
     s.steps.insert(s.steps.begin(), KeyStep::wait(delay));
-    return runner_.run(std::move(s));
+    return run(std::move(s));
 }
 
 QString TextSender::PlainClipboard() {

@@ -39,12 +39,28 @@ public:
     // kinds 0 and 1 type, 2 pastes, 3 pastes and presses Enter.
     bool sendText(const QString& text, int kind, const QString& richFile);
 
+    // Keys wait for the window they are meant for: a window the launcher
+    // has just asked to be activated takes the focus only when the window
+    // manager gets to it, and a key sent before then lands in the launcher
+    // or nowhere. `target` is asked as each sequence that sends keys is
+    // queued and answers whether that window has the focus now (an empty
+    // answer: nothing to wait for). Before the first key the answer is
+    // polled every kFocusPollMs, at most `limitMs`; then the keys go anyway.
+    using FocusCheck = std::function<bool()>;
+    static constexpr int kFocusPollMs = 5;
+    static constexpr int kFocusWaitMs = 1000;
+    void setFocusWait(std::function<FocusCheck()> target, int limitMs = kFocusWaitMs);
+
     TextClipboard& clipboard() { return clipboard_; }
     SequenceRunner& runner() { return runner_; }
 
 private:
+    bool run(KeySequence sequence);
+
     TextClipboard& clipboard_;
     SequenceRunner runner_;
+    std::function<FocusCheck()> target_;
+    int focusLimitMs_ = kFocusWaitMs;
 };
 
 // What the text commands need from the launcher: activating the window

@@ -125,13 +125,19 @@ bool Execution::holdsSeparator(const QString& text) const {
     return !setup_.separator.isEmpty() && text.contains(setup_.separator);
 }
 
+bool Execution::fuzzyPickStands(const QString& line) const {
+    const bool fuzzyOn = setup_.autofuzz > 0 || setup_.autoshort > 0;
+    return fuzzyOn && dynamic_cast<const TMyFuzzyItem*>(list_.currentItem()) &&
+           !list_.isRecognised(line, false, true) && (!pickCheck_ || pickCheck_(line));
+}
+
 const TExeWord* Execution::resolveKeyword(QString& input, const ExecuteFlags& flags) {
     if (flags.forcedexeword) return flags.forcedexeword;
-    const bool fuzzyOn = setup_.autofuzz > 0 || setup_.autoshort > 0;
     const TExeWord* exw = nullptr;
     // The chosen row decided the input only; a piece is the keyword's own text.
-    if (fuzzyOn && !flags.ischild)
-        if (const auto* fuzzy = dynamic_cast<const TMyFuzzyItem*>(list_.currentItem())) {
+    if (!flags.ischild)
+        if (const auto* fuzzy = dynamic_cast<const TMyFuzzyItem*>(list_.currentItem());
+            fuzzy && fuzzyPickStands(input)) {
             input = fuzzy->name;
             if (const auto* w = dynamic_cast<const TExeWord*>(fuzzy->obj.get()))
                 exw = store_.FindKeyword(w->DefaultKeyword(), true);

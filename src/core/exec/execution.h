@@ -64,6 +64,16 @@ public:
     // first; true when one took it.
     using MinusHandler = std::function<bool(const QString& line)>;
     void setMinusCommands(MinusHandler handler) { minus_ = std::move(handler); }
+    // Whether the current fuzzy suggestion is what the screen offers for
+    // `line` (the input box's text with the suggestion shown first in the
+    // list); the input box's owner answers. Without one, a suggestion
+    // stands for any line the launcher does not recognise by itself.
+    using PickCheck = std::function<bool(const QString& line)>;
+    void setFuzzyPickCheck(PickCheck check) { pickCheck_ = std::move(check); }
+    // Whether the current fuzzy suggestion runs for `line`: never for a
+    // line that is a keyword, a plugin's input, a calculation, a path and
+    // the like, nor for one the screen does not show it for.
+    bool fuzzyPickStands(const QString& line) const;
 
     bool DoExecute(const QString& mycmdline, const ExecuteFlags& flags = {});
     // The launcher of one resolved target; a result code.
@@ -184,6 +194,7 @@ private:
     const IndexCollection* index_ = nullptr;
     const Calculator* calculator_ = nullptr;
     MinusHandler minus_;
+    PickCheck pickCheck_;
     std::function<void(bool)> finished_;
 
     // Multi-command state: the keyword whose pieces run, and what a piece asks of it.

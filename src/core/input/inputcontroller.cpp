@@ -3,6 +3,7 @@
 
 #include "inputcontroller.h"
 
+#include "core/exec/execution.h"
 #include "core/keywords/keywordstore.h"
 #include "core/list/candidatelist.h"
 #include "core/settings/setup.h"
@@ -14,11 +15,44 @@ InputController::InputController(const Setup& setup, const KeywordStore& store,
                                  const History& history, CandidateList& list, Execution& execution,
                                  const platform::Environment& env, InputBox& box, InputView& view)
     : setup_(setup), store_(store), history_(history), list_(list), execution_(execution),
-      env_(env), box_(box), view_(view) {}
+      env_(env), box_(box), view_(view) {
+    // Whatever starts it, execution runs a suggestion only as the screen
+    // offers it: for the text in the box, shown as the list's first row.
+    execution_.setFuzzyPickCheck([this](const QString& line) {
+        return line.trimmed() == box_.text().trimmed() && pickShownFirst();
+    });
+}
+
+InputController::~InputController() {
+    execution_.setFuzzyPickCheck(nullptr);
+}
+
+InputController::Notice::Notice(InputController& c) : c_(c) {
+    if (c_.handling_++ == 0 && c_.enterTargetChanged_) c_.targetBefore_ = c_.enterTarget();
+}
+
+InputController::Notice::~Notice() {
+    if (--c_.handling_ == 0 && c_.enterTargetChanged_ && c_.enterTarget() != c_.targetBefore_)
+        c_.enterTargetChanged_();
+}
+
+InputController::EnterTarget InputController::enterTarget() const {
+    return {box_.text(), list_.currentItem(), fuzzyPickForEnter() != nullptr};
+}
+
+bool InputController::pickShownFirst() const {
+    return view_.listVisible() && !view_.customElementShown() && list_.firstRowIsPick();
+}
+
+const TMyFuzzyItem* InputController::fuzzyPickForEnter() const {
+    const auto* pick = dynamic_cast<const TMyFuzzyItem*>(list_.currentItem());
+    return pick && execution_.fuzzyPickStands(box_.text()) ? pick : nullptr;
+}
 
 // ---------------------------------------------------------------- typing
 
 bool InputController::keyPress(QChar c) {
+    const Notice notice(*this);
     keyHandled_ = false;
     if (continuesCompletion(c)) return true;
     if (setup_.searchtype == 1) requestRefresh();
@@ -79,6 +113,7 @@ bool InputController::acceptsCompletedTail(QChar c) {
 // ---------------------------------------------------------------- key release
 
 void InputController::keyUp(const KeyStroke& key) {
+    const Notice notice(*this);
     if (view_.closing()) return;
     const bool erase = key.key == InputKey::Backspace || key.key == InputKey::Delete;
     const bool navigation = key.key == InputKey::Up || key.key == InputKey::Down;
@@ -151,10 +186,12 @@ void InputController::runRequestedRefresh() {
 }
 
 void InputController::listTimerFired() {
+    const Notice notice(*this);
     if (!view_.closing() && view_.inputFocused()) ProcessInput(4);
 }
 
 void InputController::textChangedElsewhere(const QString& text) {
+    const Notice notice(*this);
     if (!setup_.externaltext || externalTaken_ || text == lastSeen_) return;
     externalTaken_ = true;
     SetNewWord(text, false);
@@ -163,6 +200,7 @@ void InputController::textChangedElsewhere(const QString& text) {
 // ---------------------------------------------------------------- list requests
 
 void InputController::ProcessInput(int typ, const QString& sender) {
+    const Notice notice(*this);
     if (box_.text().startsWith(u"->")) {
         view_.hideList();
         return;
@@ -276,6 +314,7 @@ void InputController::expandFolder(bool intoInput) {
 }
 
 void InputController::ResetCurrentSearch(bool cleartext) {
+    const Notice notice(*this);
     view_.setFailColour(false);
     if (cleartext) {
         lastSeen_.clear(); // the emptied box is the program's own change
@@ -290,6 +329,7 @@ void InputController::ResetCurrentSearch(bool cleartext) {
 }
 
 void InputController::SetNewWord(const QString& s, bool selectall, bool ignoredrop) {
+    const Notice notice(*this);
     infoLine_ = false;
     lastSeen_ = s; // before the text: the change is the program's own
     box_.setText(s);
@@ -305,7 +345,20 @@ void InputController::SetNewWord(const QString& s, bool selectall, bool ignoredr
     if (setup_.autodropdown && !ignoredrop) ProcessInput(4);
 }
 
+int InputController::firstRowForEnter() const {
+    const QString text = box_.text();
+    if (setup_.unknownlaunchtype != 1 || text.isEmpty() || infoLine_ || text.startsWith(u"->") ||
+        !view_.listVisible() || view_.customElementShown())
+        return -1;
+    // A suggestion Enter does not take gives way, as in enter().
+    const TListObject* item = list_.currentItem();
+    if (item && !(dynamic_cast<const TMyFuzzyItem*>(item) && !fuzzyPickForEnter())) return -1;
+    if (list_.isRecognised(text, false, true)) return -1;
+    return list_.rows().firstNonHeader();
+}
+
 bool InputController::TakeFirstCandidate(bool force) {
+    const Notice notice(*this);
     if (!view_.listVisible() && !setup_.autodropdown) return false;
     const QString text = box_.text();
     if (!force && (list_.currentItem() || list_.isRecognised(text, false, true))) return false;
@@ -319,6 +372,7 @@ bool InputController::TakeFirstCandidate(bool force) {
 }
 
 bool InputController::SearchUnknownInput() {
+    const Notice notice(*this);
     const QString text = box_.text();
     for (const QString& p : setup_.launchignorelist.split(u','))
         if (!p.trimmed().isEmpty() && text.startsWith(p.trimmed(), Qt::CaseInsensitive))

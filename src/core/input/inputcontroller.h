@@ -103,6 +103,9 @@ public:
     InputController(const Setup& setup, const KeywordStore& store, const History& history,
                     CandidateList& list, Execution& execution, const platform::Environment& env,
                     InputBox& box, InputView& view);
+    ~InputController();
+    InputController(const InputController&) = delete;
+    InputController& operator=(const InputController&) = delete;
 
     void setIndex(const IndexCollection* index) { index_ = index; }
 
@@ -126,6 +129,21 @@ public:
     bool SearchUnknownInput();
     QString GetExtraExt(const QString& s) const;
 
+    // The fuzzy suggestion Enter runs for the text in the box: one the list
+    // shows as its first row, for a text the launcher does not recognise by
+    // itself (a keyword, a plugin's input, a calculation, a path...). Null
+    // when Enter runs the text as it reads.
+    const TMyFuzzyItem* fuzzyPickForEnter() const;
+    // The list row Enter takes in place of the text (`unknownlaunchtype` 1:
+    // text the launcher does not recognise, the list showing); -1 when Enter
+    // runs the text, or the current item, as it reads.
+    int firstRowForEnter() const;
+    // Called once input handling is done with a key, a list request or a
+    // new text: what Enter runs may have changed (the title line names it).
+    void setEnterTargetListener(std::function<void()> listener) {
+        enterTargetChanged_ = std::move(listener);
+    }
+
     // The box shows the information line rather than typed text.
     void setInfoLine(bool shown) { infoLine_ = shown; }
     bool infoLine() const { return infoLine_; }
@@ -135,6 +153,28 @@ public:
     void textChangedElsewhere(const QString& text);
 
 private:
+    // Guards a handler: when the outermost one returns and the text, the
+    // current item or whether Enter runs a suggestion changed, the listener
+    // hears of it.
+    class Notice {
+    public:
+        explicit Notice(InputController& c);
+        ~Notice();
+        Notice(const Notice&) = delete;
+        Notice& operator=(const Notice&) = delete;
+
+    private:
+        InputController& c_;
+    };
+    struct EnterTarget {
+        QString text;
+        const TListObject* item = nullptr;
+        bool pick = false;
+        bool operator==(const EnterTarget&) const = default;
+    };
+    EnterTarget enterTarget() const;
+    bool pickShownFirst() const;
+
     enum class Source { Tag, History, Keywords, FileSystem, Indexed };
     struct Candidate {
         Candidate(Source s, QString t) : source(s), text(std::move(t)) {}
@@ -205,6 +245,9 @@ private:
     bool reverse_ = false;
     bool infoLine_ = false;
     bool externalTaken_ = false;
+    int handling_ = 0;
+    EnterTarget targetBefore_;
+    std::function<void()> enterTargetChanged_;
 };
 
 } // namespace lorvanta

@@ -24,6 +24,7 @@ bool isDelimiter(QChar c) {
 } // namespace
 
 bool InputController::keyDown(const KeyStroke& k) {
+    const Notice notice(*this);
     switch (k.key) {
     case InputKey::Enter:
         if (k.ctrl)
@@ -115,6 +116,9 @@ void InputController::enter(bool shift, bool alt) {
         box_.selectAll();
         return;
     }
+    // A suggestion that is not what the screen offers gives way to the text.
+    if (dynamic_cast<const TMyFuzzyItem*>(list_.currentItem()) && !fuzzyPickForEnter())
+        list_.clearCurrentItem();
     if (setup_.unknownlaunchtype == 1)
         TakeFirstCandidate(false);
     else if (setup_.unknownlaunchtype == 2)

@@ -56,10 +56,15 @@ public:
     bool FuzzySearch(const QString& text, int mode, bool autoApply, int source,
                      bool infoLine = false);
     // Whether `text` is something the launcher recognises by itself (a URL,
-    // path, command, keyword with parameters, tag, program...), so that no
-    // fuzzy suggestion is looked for. `keywordAlone` also counts a first word
-    // that is a keyword when the text holds no space.
+    // path, command, keyword with parameters, tag, plugin keyword,
+    // calculation, program...), so that no fuzzy suggestion stands for it.
+    // `keywordAlone` also counts a first word that is a keyword when the
+    // text holds no space.
     bool isRecognised(const QString& text, bool infoLine, bool keywordAlone = false) const;
+
+    // Whether the first row (headers aside) is the current fuzzy
+    // suggestion: the same keyword, by name or carried, or the same file.
+    bool firstRowIsPick() const;
 
     const RowList& rows() const { return rows_; }
     const RowList& suggestions() const { return suggestions_; }

@@ -113,10 +113,29 @@ bool CandidateList::isRecognised(const QString& text, bool infoLine, bool keywor
     const QString word = t.section(u' ', 0, 0);
     if ((keywordAlone || t.contains(u' ')) && store_.FindKeyword(word, true)) return true;
     if (store_.isTagName(t)) return true;
+    // A plugin's keyword, alone or with a search: the plugin answers it.
+    if (sources_.plugins && sources_.plugins->routesToPlugin(word + u' ')) return true;
     if (calculator_ && calculator_->IsCalculation(t)) return true;
     const QStringList path = env_.searchPath();
     if (!findProgram(word, path).isEmpty()) return true;
     return t != word && !findProgram(t, path).isEmpty();
+}
+
+bool CandidateList::firstRowIsPick() const {
+    const auto* pick = dynamic_cast<const TMyFuzzyItem*>(current_.get());
+    const int first = rows_.firstNonHeader();
+    if (!pick || first < 0) return false;
+    const ListRow& row = rows_.at(first);
+    if (const auto* word = dynamic_cast<const TExeWord*>(pick->obj.get())) {
+        if (const auto* rowWord = dynamic_cast<const TExeWord*>(row.object.get()))
+            return rowWord->DefaultKeyword() == word->DefaultKeyword();
+        // A keyword row carries no object: its text is one of the names.
+        const TExeWord* named = row.object ? nullptr : store_.FindKeyword(row.text, true);
+        return named && named->DefaultKeyword() == word->DefaultKeyword();
+    }
+    const auto* file = dynamic_cast<const TMyShellItem*>(pick->obj.get());
+    const auto* rowFile = dynamic_cast<const TMyShellItem*>(row.object.get());
+    return file && rowFile && rowFile->path == file->path && rowFile->name == file->name;
 }
 
 bool CandidateList::FuzzySearch(const QString& text, int mode, bool autoApply, int source,

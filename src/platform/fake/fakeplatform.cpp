@@ -171,6 +171,9 @@ public:
     QList<WindowHandle> keyboardFocus() override {
         return f_.keyboardWindow ? QList<WindowHandle>{f_.keyboardWindow} : QList<WindowHandle>{};
     }
+    void keepOffTaskbar(WindowHandle own) override {
+        f_.record(QStringLiteral("keepOffTaskbar %1").arg(own));
+    }
     std::optional<QRect> geometry(WindowHandle window) override {
         if (f_.goneWindows.contains(window) || !f_.windowGeometries.contains(window))
             return std::nullopt;

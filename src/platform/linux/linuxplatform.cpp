@@ -77,6 +77,9 @@ public:
         if (own > 0xFFFFFFFFu) return;
         desktop_.activate(WindowId(own), timestamp);
     }
+    void keepOffTaskbar(WindowHandle own) override {
+        if (own <= 0xFFFFFFFFu) desktop_.skipTaskbar(WindowId(own));
+    }
     WindowIconPixels windowIcon(WindowHandle window, int pixels) override {
         if (window > 0xFFFFFFFFu) return {};
         // The icon worker's own connection, so that it never shares one

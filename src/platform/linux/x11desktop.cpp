@@ -233,6 +233,24 @@ void X11Desktop::hide(WindowId window) {
     minimize(window);
 }
 
+void X11Desktop::skipTaskbar(WindowId window) {
+    if (!connected() || window == XCB_WINDOW_NONE) return;
+    xcb_ewmh_connection_t* ewmh = &impl_->ewmh;
+    QList<xcb_atom_t> atoms;
+    xcb_ewmh_get_atoms_reply_t states;
+    if (xcb_ewmh_get_wm_state_reply(ewmh, xcb_ewmh_get_wm_state(ewmh, window), &states, nullptr)) {
+        atoms = QList<xcb_atom_t>(states.atoms, states.atoms + states.atoms_len);
+        xcb_ewmh_get_atoms_reply_wipe(&states);
+    }
+    for (const xcb_atom_t a : {ewmh->_NET_WM_STATE_SKIP_TASKBAR, ewmh->_NET_WM_STATE_SKIP_PAGER})
+        if (!atoms.contains(a)) atoms.append(a);
+    xcb_ewmh_set_wm_state(ewmh, window, uint32_t(atoms.size()), atoms.data());
+    // A round trip: the states are set before the toolkit maps the window
+    // on its own connection.
+    std::free(xcb_get_input_focus_reply(impl_->connection,
+                                        xcb_get_input_focus(impl_->connection), nullptr));
+}
+
 WindowId X11Desktop::activeWindow() {
     if (!connected()) return 0;
     impl_->drain();

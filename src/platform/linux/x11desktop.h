@@ -51,6 +51,9 @@ public:
     void maximize(WindowId window);
     // Minimised and left out of task bars and pagers.
     void hide(WindowId window);
+    // Left out of task bars and pagers, its other states kept; for a window
+    // not mapped yet (the window manager reads the states at the map).
+    void skipTaskbar(WindowId window);
 
     // The window with the focus as the window manager says (_NET_ACTIVE_WINDOW); 0 for none.
     WindowId activeWindow();

@@ -45,6 +45,9 @@ void ShowHide::hide() {
 }
 
 void ShowHide::show(bool forceKeepInput) {
+    // A show of the launcher the user is already typing in (a command that
+    // brings it forward, a late activation) leaves the caret where it is.
+    const bool fromElsewhere = !view_.mainWindowVisible() || !view_.mainWindowIsForeground();
     lastShowHide_ = clock_.now();
     state_ = kShown;
     view_.rememberPreviousWindow();
@@ -58,7 +61,7 @@ void ShowHide::show(bool forceKeepInput) {
         view_.showResultPane();
     view_.activateMainWindow();
     if (setup_.infoenabled) idle_.DisplayIdleInfo(false);
-    fillInputOnShow(forceKeepInput);
+    fillInputOnShow(forceKeepInput, fromElsewhere);
     if (!forceKeepInput) view_.showStartPage();
     if (setup_.startautoshow) view_.showListControl();
     restorePendingFocus(forceKeepInput);
@@ -72,11 +75,15 @@ void ShowHide::placeForShow(bool forceKeepInput) {
     placer_.CenterLauncher(placer_.CenterMonitor(), withList);
 }
 
-void ShowHide::fillInputOnShow(bool forceKeepInput) {
-    if (setup_.infoonfocus && !forceKeepInput && !setup_.holdtext) idle_.startFocusRefresh();
-    if (setup_.clearlast && !setup_.infoonfocus && !forceKeepInput && !setup_.holdtext &&
+void ShowHide::fillInputOnShow(bool forceKeepInput, bool fromElsewhere) {
+    if (forceKeepInput) return; // the caller put the input there as it wants it
+    if (setup_.infoonfocus && !setup_.holdtext) idle_.startFocusRefresh();
+    if (setup_.clearlast && !setup_.infoonfocus && !setup_.holdtext &&
         !view_.inputBeginsWithCalcChar())
         view_.resetSearch();
+    // Whatever stays in the box (held text, the last input, a calculation)
+    // is selected: the keys typed after the hotkey replace it.
+    if (fromElsewhere) view_.selectWholeInput();
 }
 
 void ShowHide::restorePendingFocus(bool forceKeepInput) {

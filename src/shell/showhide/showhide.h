@@ -67,6 +67,8 @@ public:
     virtual bool inputBeginsWithCalcChar() const = 0;
     // Empties the input and the search (ResetCurrentSearch).
     virtual void resetSearch() = 0;
+    // Selects the whole input, so that the first key typed replaces it.
+    virtual void selectWholeInput() = 0;
     // ShowStartPage(false, true, false).
     virtual void showStartPage() = 0;
     virtual void showListControl() = 0;
@@ -149,7 +151,8 @@ private:
     void hide();
     void show(bool forceKeepInput);
     void placeForShow(bool forceKeepInput);
-    void fillInputOnShow(bool forceKeepInput);
+    // `fromElsewhere`: the launcher was hidden, or another window was in front.
+    void fillInputOnShow(bool forceKeepInput, bool fromElsewhere);
     void restorePendingFocus(bool forceKeepInput);
     qint64 msSince(const QDateTime& t) const;
 
