@@ -36,8 +36,7 @@ bool LauncherShell::paneBeingActivated() const {
 }
 
 ShowHideView::FocusedPart LauncherShell::focusedPart() const {
-    if (window_.pane().editShown() && window_.pane().editFocused())
-        return FocusedPart::PaneEditor;
+    if (window_.pane().editShown() && window_.pane().editFocused()) return FocusedPart::PaneEditor;
     return FocusedPart::Elsewhere;
 }
 
@@ -70,8 +69,7 @@ void LauncherShell::makeLauncherTopmost() {
 
 void LauncherShell::showMainWindow() {
     const Setup& s = core_.setup;
-    if (!window_.isVisible() && s.center == 0 && (s.posx < 0 || s.posy < 0))
-        window_.placeDefault();
+    if (!window_.isVisible() && s.center == 0 && (s.posx < 0 || s.posy < 0)) window_.placeDefault();
     // Out of task bars and pagers; the window manager forgets the states of
     // a hidden window, so they are set before every show.
     if (!window_.isVisible() && QGuiApplication::platformName() == u"xcb")

@@ -218,7 +218,8 @@ void LauncherWindow::updateTitle() {
         const ListRow& r = engine_.list.rows().at(row);
         text = r.text;
         item = r.object.get();
-        if (!dynamic_cast<const TMyFuzzyItem*>(item)) taken = u'[' + r.text + QStringLiteral("] - ");
+        if (!dynamic_cast<const TMyFuzzyItem*>(item))
+            taken = u'[' + r.text + QStringLiteral("] - ");
     }
     ItemDescriptionResult described;
     if (describing())

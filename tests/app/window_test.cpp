@@ -513,8 +513,7 @@ TEST_F(WindowTest, GrabbingTheWindowInFrontPassesOverTheLaunchersOwn) {
     dir.fake.activeWindow = 0x1c00003;
     desktop.rememberForegroundWindow();
     EXPECT_EQ(window->previousWindow().handle(), 0x1c00003u);
-    for (platform::WindowHandle ignored :
-         {platform::WindowHandle(0), window->internalWinId()}) {
+    for (platform::WindowHandle ignored : {platform::WindowHandle(0), window->internalWinId()}) {
         dir.fake.activeWindow = ignored;
         desktop.rememberForegroundWindow();
         EXPECT_EQ(window->previousWindow().handle(), 0x1c00003u) << ignored;

@@ -247,8 +247,8 @@ void X11Desktop::skipTaskbar(WindowId window) {
     xcb_ewmh_set_wm_state(ewmh, window, uint32_t(atoms.size()), atoms.data());
     // A round trip: the states are set before the toolkit maps the window
     // on its own connection.
-    std::free(xcb_get_input_focus_reply(impl_->connection,
-                                        xcb_get_input_focus(impl_->connection), nullptr));
+    std::free(xcb_get_input_focus_reply(impl_->connection, xcb_get_input_focus(impl_->connection),
+                                        nullptr));
 }
 
 WindowId X11Desktop::activeWindow() {
