@@ -79,8 +79,8 @@ int main(int argc, char** argv) {
     QTest::keyClicks(&window.input(),
                      argc == 3 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("gi"));
     QTest::qWait(500);
-    const QRect area =
-        window.frameGeometry().united(window.pane().frameGeometry()).adjusted(-20, -20, 20, 20);
+    // The list is part of the window.
+    const QRect area = window.frameGeometry().adjusted(-20, -20, 20, 20);
     const QPixmap shot =
         window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
     return shot.save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
