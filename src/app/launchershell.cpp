@@ -98,6 +98,12 @@ void LauncherShell::toggle() {
         handler_.ShowFromToggle(activationTimestamp(activation_));
 }
 
+// The kept keys go straight to the launcher's own X window, ahead of keys
+// typed later; elsewhere its window is no X window.
+quint64 LauncherShell::keysTarget() const {
+    return QGuiApplication::platformName() == u"xcb" ? window_.winId() : 0;
+}
+
 bool LauncherShell::launcherInFront() const {
     // On X11 the keyboard focus is the truth: Qt hears of its loss only a
     // moment later, and the window manager names the new active window only
@@ -129,7 +135,7 @@ bool LauncherShell::eventFilter(QObject* watched, QEvent* event) {
     if (holdingKeys_ && watched == &window_.input() && event->type() == QEvent::FocusIn &&
         window_.isActiveWindow()) {
         holdingKeys_ = false;
-        platform_.hotkeys.releaseKeyboard();
+        platform_.hotkeys.releaseKeyboard(keysTarget());
     }
     return false;
 }
@@ -152,7 +158,7 @@ void LauncherShell::showWindow(int locktim, quint32 timestamp) {
     presentTimestamp_ = 0;
     if (holdingKeys_ && window_.isActiveWindow() && window_.input().hasFocus()) {
         holdingKeys_ = false;
-        platform_.hotkeys.releaseKeyboard();
+        platform_.hotkeys.releaseKeyboard(keysTarget());
     }
 }
 

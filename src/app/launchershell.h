@@ -62,6 +62,7 @@ public:
     // Whether the launcher has the focus now: on X11 the window manager's
     // word, since Qt hears of a loss of focus only some time later.
     bool launcherInFront() const;
+    quint64 keysTarget() const;
 
     // ShowHideView
     bool mainWindowVisible() const override;

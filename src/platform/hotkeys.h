@@ -55,7 +55,9 @@ public:
     // keyboard is released, so that the first keys typed after the hotkey
     // land in the input box. Released by itself after a second at most.
     virtual void holdKeyboard(quint32 timestamp) = 0;
-    virtual void releaseKeyboard() = 0;
+    // `target`: this program's window that has the focus now (0: not
+    // known); the kept keys then reach it ahead of every key typed later.
+    virtual void releaseKeyboard(quint64 target = 0) = 0;
 };
 
 // One key press or release seen on the whole desktop.

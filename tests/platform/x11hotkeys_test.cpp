@@ -470,10 +470,13 @@ TEST_F(X11HotkeysTest, KeysTypedWhileHeldReachTheWindowFocusedAfterwards) {
         const char* row;
         bool fromHotkey; // held with the time of a hotkey press whose keys are up again
         bool releasedByCall;
+        bool toWindow; // released naming the window with the focus
     } cases[] = {
-        {"now, released", false, true},
-        {"now, let go by itself", false, false},
-        {"from the hotkey, released", true, true},
+        {"now, released", false, true, false},
+        {"now, let go by itself", false, false, false},
+        {"from the hotkey, released", true, true, false},
+        {"now, released to the window", false, true, true},
+        {"from the hotkey, released to the window", true, true, true},
     };
     for (const auto& c : cases) {
         quint32 time = 0;
@@ -492,7 +495,7 @@ TEST_F(X11HotkeysTest, KeysTypedWhileHeldReachTheWindowFocusedAfterwards) {
         ASSERT_TRUE(waitUntil([&] { return edit.hasFocus() && edit.isActiveWindow(); }, 10000));
         if (c.releasedByCall) {
             EXPECT_TRUE(edit.text().isEmpty()) << c.row << ": keys went past the hold";
-            hotkeys_.releaseKeyboard();
+            hotkeys_.releaseKeyboard(c.toWindow ? edit.winId() : 0);
         }
         EXPECT_TRUE(waitUntil([&] { return edit.text() == QStringLiteral("aBc"); }, 10000))
             << c.row << ", text: " << edit.text().toStdString();
@@ -502,6 +505,33 @@ TEST_F(X11HotkeysTest, KeysTypedWhileHeldReachTheWindowFocusedAfterwards) {
             << c.row;
         EXPECT_FALSE(hotkeys_.held('A', kModShift)) << c.row << ": no key stays down";
     }
+}
+
+// The toolkit may call its window active before the server has moved the
+// focus there: released for a window without the focus, the kept keys wait
+// for it instead of going to no window.
+TEST_F(X11HotkeysTest, KeysReleasedToAWindowWaitForItsFocus) {
+    QLineEdit edit, other;
+    for (QLineEdit* w : {&edit, &other}) {
+        w->show();
+        w->activateWindow();
+        w->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return w->hasFocus() && w->isActiveWindow(); }, 10000));
+    }
+    hotkeys_.holdKeyboard(0);
+    typist_.type("aBc");
+    settle();
+    hotkeys_.releaseKeyboard(edit.winId()); // the focus is still on the other window
+    settle();
+    EXPECT_TRUE(edit.text().isEmpty() && other.text().isEmpty())
+        << "nothing went astray: " << other.text().toStdString();
+    edit.activateWindow();
+    edit.setFocus();
+    EXPECT_TRUE(waitUntil([&] { return edit.text() == QStringLiteral("aBc"); }, 10000))
+        << edit.text().toStdString();
+    typist_.type("d");
+    EXPECT_TRUE(waitUntil([&] { return edit.text() == QStringLiteral("aBcd"); }, 10000));
+    EXPECT_TRUE(other.text().isEmpty());
 }
 
 TEST_F(X11HotkeysTest, NoHoldWhileAnotherClientHasTheKeyboard) {

@@ -217,7 +217,7 @@ public:
     void holdKeyboard(quint32 timestamp) override {
         f_.record(QStringLiteral("holdKeyboard %1").arg(timestamp));
     }
-    void releaseKeyboard() override { f_.record(QStringLiteral("releaseKeyboard")); }
+    void releaseKeyboard(quint64) override { f_.record(QStringLiteral("releaseKeyboard")); }
     HotkeyEvents events_;
 
 private:

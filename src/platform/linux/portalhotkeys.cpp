@@ -493,8 +493,8 @@ bool PortalHotkeys::held(int key, int modifiers) {
 void PortalHotkeys::holdKeyboard(quint32 timestamp) {
     impl_->fallback.holdKeyboard(timestamp);
 }
-void PortalHotkeys::releaseKeyboard() {
-    impl_->fallback.releaseKeyboard();
+void PortalHotkeys::releaseKeyboard(quint64 target) {
+    impl_->fallback.releaseKeyboard(target);
 }
 
 } // namespace lorvanta::platform

@@ -59,7 +59,7 @@ public:
     void remove(int id) override;
     bool held(int key, int modifiers) override;
     void holdKeyboard(quint32 timestamp) override;
-    void releaseKeyboard() override;
+    void releaseKeyboard(quint64 target = 0) override;
 
 private:
     struct Impl;

@@ -21,6 +21,7 @@ namespace {
 
 // A held keyboard is let go by itself after this long.
 constexpr int kHoldLimitMs = 1000;
+constexpr int kFocusPollMs = 5;
 // How often keys that went down while the keyboard was ours are checked
 // until they are up again (their release goes to another window).
 constexpr int kDownCheckMs = 50;
@@ -44,6 +45,8 @@ struct Registration {
 struct KeptKey {
     bool press = false;
     xcb_keycode_t keycode = 0;
+    quint16 state = 0; // the modifiers and buttons down at the time
+    xcb_timestamp_t time = 0;
 };
 
 struct FreeDeleter {
@@ -70,8 +73,10 @@ struct X11Hotkeys::Impl {
     void mappingChanged();
     std::optional<std::vector<bool>> keysDown();
     bool holdKeyboard(quint32 timestamp);
-    void release();
+    void release(xcb_window_t target);
+    bool focusWithin(xcb_window_t target);
     void replayKept();
+    void sendKeptTo(xcb_window_t target);
 
     HotkeyEvents events;
     xcb_connection_t* connection = nullptr;
@@ -90,8 +95,12 @@ struct X11Hotkeys::Impl {
     xcb_timestamp_t lastReleaseTime = 0;
     bool holding = false;
     bool releasing = false;
+    bool frozen = false; // the keyboard is frozen for the hand-over
     std::vector<KeptKey> kept;
     QTimer holdLimit;
+    // A release for a window that has not got the focus yet waits for it.
+    QTimer focusWait;
+    xcb_window_t releaseTarget = XCB_WINDOW_NONE;
     QTimer downCheck;
 };
 
@@ -131,7 +140,12 @@ bool X11Hotkeys::Impl::connect() {
                      [this] { drain(); });
     holdLimit.setSingleShot(true);
     holdLimit.setInterval(kHoldLimitMs);
-    QObject::connect(&holdLimit, &QTimer::timeout, &holdLimit, [this] { release(); });
+    QObject::connect(&holdLimit, &QTimer::timeout, &holdLimit,
+                     [this] { release(XCB_WINDOW_NONE); });
+    focusWait.setInterval(kFocusPollMs);
+    QObject::connect(&focusWait, &QTimer::timeout, &focusWait, [this] {
+        if (!holding || focusWithin(releaseTarget)) release(releaseTarget);
+    });
     downCheck.setInterval(kDownCheckMs);
     QObject::connect(&downCheck, &QTimer::timeout, &downCheck, [this] { keysDown(); });
     scheduleDrain();
@@ -218,10 +232,11 @@ void X11Hotkeys::Impl::onPress(const xcb_key_press_event_t* event) {
         thaw(event->time);
         return;
     }
-    if (holding) kept.push_back({true, code});
+    if (holding) kept.push_back({true, code, event->state, event->time});
     // A grabbed press whose registration went meanwhile (removed, refused,
-    // moved by a new keymap) froze the keyboard all the same.
-    thaw(event->time);
+    // moved by a new keymap) froze the keyboard all the same; the freeze of
+    // the hand-over stays until the ungrab.
+    if (!frozen) thaw(event->time);
 }
 
 // Lets the keyboard go on after a press of one of our grabs; nothing happens
@@ -235,7 +250,7 @@ void X11Hotkeys::Impl::onRelease(const xcb_key_release_event_t* event) {
     down.erase(event->detail);
     lastReleased = event->detail;
     lastReleaseTime = event->time;
-    if (holding) kept.push_back({false, event->detail});
+    if (holding) kept.push_back({false, event->detail, event->state, event->time});
     // The grab ends with this release: keys still down release elsewhere,
     // and must not count as held at their next press.
     if (!holding && !down.empty()) downCheck.start();
@@ -336,21 +351,78 @@ bool X11Hotkeys::Impl::holdKeyboard(quint32 timestamp) {
     return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
 }
 
-void X11Hotkeys::Impl::release() {
+void X11Hotkeys::Impl::release(xcb_window_t target) {
     if (!holding || releasing) return;
     releasing = true;
     holdLimit.stop();
-    // Ungrabbed first, then every key the grab got until then is taken in:
-    // none typed between the last read and the ungrab is lost.
-    xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
-    sync();
-    drain();
-    holding = false;
-    replayKept();
+    focusWait.stop();
+    if (target != XCB_WINDOW_NONE && focusWithin(target)) {
+        // The keyboard is frozen first, so that every key typed until now is
+        // with us and none typed later can overtake them: the kept keys go
+        // to the window as sent events, ahead of the ungrab that lets the
+        // later ones through to it.
+        frozen = true;
+        xcb_grab_keyboard(connection, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                          XCB_GRAB_MODE_SYNC);
+        sync();
+        drain();
+        holding = false;
+        sendKeptTo(target);
+        xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+        frozen = false;
+    } else {
+        // Ungrabbed first, then every key the grab got until then is taken
+        // in: none typed between the last read and the ungrab is lost.
+        xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+        sync();
+        drain();
+        holding = false;
+        replayKept();
+    }
     xcb_flush(connection);
     releasing = false;
     // The release of a key still down goes to another window now.
     if (!down.empty()) downCheck.start();
+}
+
+// Whether the keyboard focus is on `target` or inside it.
+bool X11Hotkeys::Impl::focusWithin(xcb_window_t target) {
+    XcbReply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    xcb_window_t window = focus ? focus->focus : xcb_window_t(XCB_WINDOW_NONE);
+    for (int depth = 0; depth < 16 && window > 1 && window != root; ++depth) {
+        if (window == target) return true;
+        XcbReply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+        if (!tree) return false;
+        window = tree->parent;
+    }
+    return false;
+}
+
+// The kept keys as the server would have sent them to the window, with the
+// modifiers of their time (the toolkit reads a sent key by its own state).
+// Releases of keys pressed before the hold are left out.
+void X11Hotkeys::Impl::sendKeptTo(xcb_window_t target) {
+    std::set<xcb_keycode_t> pressed;
+    for (const KeptKey& k : kept) {
+        if (k.press)
+            pressed.insert(k.keycode);
+        else if (pressed.erase(k.keycode) == 0)
+            continue;
+        xcb_key_press_event_t e{};
+        e.response_type = k.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+        e.detail = k.keycode;
+        e.time = k.time;
+        e.root = root;
+        e.event = target;
+        e.child = XCB_WINDOW_NONE;
+        e.state = k.state;
+        e.same_screen = 1;
+        // No event mask: the event goes to the client that made the window.
+        xcb_send_event(connection, 0, target, 0, reinterpret_cast<const char*>(&e));
+    }
+    kept.clear();
 }
 
 // Types the kept keys again, to the window that has the focus now. Releases
@@ -421,8 +493,18 @@ void X11Hotkeys::holdKeyboard(quint32 timestamp) {
     impl_->holdLimit.start();
 }
 
-void X11Hotkeys::releaseKeyboard() {
-    if (impl_->connection) impl_->release();
+void X11Hotkeys::releaseKeyboard(quint64 target) {
+    if (!impl_->connection) return;
+    const xcb_window_t window = target <= 0xFFFFFFFFu ? xcb_window_t(target) : 0;
+    // The toolkit may call its window active before the server has moved
+    // the focus there: kept keys typed again now would go to no window. They
+    // wait for the focus itself, within the hold's own limit.
+    if (window != XCB_WINDOW_NONE && impl_->holding && !impl_->focusWithin(window)) {
+        impl_->releaseTarget = window;
+        impl_->focusWait.start();
+        return;
+    }
+    impl_->release(window);
 }
 
 } // namespace lorvanta::platform
