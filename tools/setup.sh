@@ -20,6 +20,10 @@ packages=(
   libx11-xcb-dev libxkbcommon-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils dbus-daemon
+  # the real desktops of the desktop tests: a tiling X11 window manager, a
+  # Wayland compositor with XWayland, Qt's Wayland platform, and the client
+  # library of the tests' own virtual keyboard
+  i3-wm sway xwayland qt6-wayland libwayland-dev
   fonts-dejavu-core fonts-dejavu-extra fzf fd-find hyperfine
   # the sanitizer build and the fuzzers (clang with its libFuzzer runtime),
   # the system-call checks of the saving tests

@@ -51,9 +51,9 @@ struct XKeyboard::Impl {
     }
 };
 
-XKeyboard::XKeyboard() : impl_(std::make_unique<Impl>()) {
+XKeyboard::XKeyboard(const QByteArray& display) : impl_(std::make_unique<Impl>()) {
     int screen = 0;
-    impl_->c = xcb_connect(nullptr, &screen);
+    impl_->c = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screen);
     if (xcb_connection_has_error(impl_->c)) return;
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(impl_->c));
     for (int i = 0; i < screen; ++i)

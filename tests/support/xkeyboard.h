@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
@@ -11,7 +12,8 @@ namespace lorvanta::test {
 // benchmarks that drive a launcher from outside.
 class XKeyboard {
 public:
-    XKeyboard();
+    // On $DISPLAY, or on the X server named by `display`.
+    explicit XKeyboard(const QByteArray& display = {});
     ~XKeyboard();
     XKeyboard(const XKeyboard&) = delete;
     XKeyboard& operator=(const XKeyboard&) = delete;
