@@ -77,6 +77,7 @@ struct X11Hotkeys::Impl {
     bool focusWithin(xcb_window_t target);
     void replayKept();
     void sendKeptTo(xcb_window_t target);
+    std::vector<KeptKey> keysToHandOn() const;
 
     HotkeyEvents events;
     xcb_connection_t* connection = nullptr;
@@ -400,16 +401,24 @@ bool X11Hotkeys::Impl::focusWithin(xcb_window_t target) {
     return false;
 }
 
-// The kept keys as the server would have sent them to the window, with the
-// modifiers of their time (the toolkit reads a sent key by its own state).
-// Releases of keys pressed before the hold are left out.
-void X11Hotkeys::Impl::sendKeptTo(xcb_window_t target) {
+// The kept keys in order, without releases of keys pressed before the hold.
+std::vector<KeptKey> X11Hotkeys::Impl::keysToHandOn() const {
+    std::vector<KeptKey> keys;
     std::set<xcb_keycode_t> pressed;
     for (const KeptKey& k : kept) {
         if (k.press)
             pressed.insert(k.keycode);
         else if (pressed.erase(k.keycode) == 0)
             continue;
+        keys.push_back(k);
+    }
+    return keys;
+}
+
+// The kept keys as the server would have sent them to the window, with the
+// modifiers of their time (the toolkit reads a sent key by its own state).
+void X11Hotkeys::Impl::sendKeptTo(xcb_window_t target) {
+    for (const KeptKey& k : keysToHandOn()) {
         xcb_key_press_event_t e{};
         e.response_type = k.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
         e.detail = k.keycode;
@@ -430,11 +439,11 @@ void X11Hotkeys::Impl::sendKeptTo(xcb_window_t target) {
 // the synthetic keyboard.
 void X11Hotkeys::Impl::replayKept() {
     std::set<xcb_keycode_t> pressed;
-    for (const KeptKey& k : kept) {
+    for (const KeptKey& k : keysToHandOn()) {
         if (k.press)
             pressed.insert(k.keycode);
-        else if (pressed.erase(k.keycode) == 0)
-            continue;
+        else
+            pressed.erase(k.keycode);
         xcb_test_fake_input(connection, k.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, k.keycode,
                             XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     }
