@@ -192,7 +192,8 @@ void LauncherWindow::connectInput() {
     connect(edit_, &QLineEdit::cursorPositionChanged, this, follow);
     connect(edit_, &QLineEdit::textChanged, this, [this, follow](const QString& text) {
         follow();
-        updateTitle();
+        // Input handling tells the title itself once it is done.
+        if (!controller_->handling()) updateTitle();
         // Without the focus, no key of ours made the change.
         if (!edit_->hasFocus()) controller_->textChangedElsewhere(text);
         // Typing up to the right edge opens the editor, which has room.

@@ -213,13 +213,12 @@ void LauncherWindow::updateTitle() {
         item = nullptr;
     // Text Enter replaces by the list's first row is described as that row.
     QString text = edit_->text();
-    QString taken;
+    QString taken; // the row's name, where the describer does not give it
     if (const int row = controller_ ? controller_->firstRowForEnter() : -1; row >= 0) {
         const ListRow& r = engine_.list.rows().at(row);
         text = r.text;
         item = r.object.get();
-        if (!dynamic_cast<const TMyFuzzyItem*>(item))
-            taken = u'[' + r.text + QStringLiteral("] - ");
+        if (!dynamic_cast<const TMyFuzzyItem*>(item)) taken = u'[' + r.text + u']';
     }
     ItemDescriptionResult described;
     if (describing())
@@ -228,10 +227,9 @@ void LauncherWindow::updateTitle() {
             DescribePlace::Input, item, false);
     inputIcon_ = described.icon;
     showInputIcon();
-    const QString hint = !calcTitle_.isEmpty() ? QStringLiteral("= ") + calcTitle_
-                         : described.description.isEmpty()
-                             ? taken.chopped(std::min<qsizetype>(3, taken.size()))
-                             : taken + described.description;
+    QString hint = calcTitle_.isEmpty() ? described.description : QStringLiteral("= ") + calcTitle_;
+    if (calcTitle_.isEmpty() && !taken.isEmpty())
+        hint = hint.isEmpty() ? taken : taken + QStringLiteral(" - ") + hint;
     title_->setHint(hint);
     if (design_.titleShown || hint.isEmpty()) return;
     // Without a title line the hint shows for a moment beside the window.

@@ -1,7 +1,5 @@
 #include "commandline.h"
 
-#include "handover.h"
-
 #include <QDir>
 #include <QTextStream>
 #include <QUrl>
@@ -101,10 +99,8 @@ CommandLine readCommandLine(int argc, char** argv) {
 }
 
 QString activationFromEnvironment() {
-    QString token = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
-    if (token.isEmpty()) token = qEnvironmentVariable("DESKTOP_STARTUP_ID");
-    // Anything else is no token a desktop made; a frame must not carry it.
-    return handover::isActivationToken(token.toLatin1()) ? token : QString();
+    const QString token = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+    return token.isEmpty() ? qEnvironmentVariable("DESKTOP_STARTUP_ID") : token;
 }
 
 quint32 activationTimestamp(const QString& activation) {

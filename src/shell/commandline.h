@@ -90,7 +90,8 @@ CommandLine parseCommandLine(const QStringList& args, const QString& workingFold
 CommandLine readCommandLine(int argc, char** argv);
 
 // The activation token of this process's environment, as a second start
-// hands it over; longer ones than kMaxActivation are dropped.
+// hands it over (the frame leaves out one longer than kMaxActivation or not
+// made of visible ASCII).
 inline constexpr qsizetype kMaxActivation = 4096;
 QString activationFromEnvironment();
 // The time of the user's action in an X11 startup id ("..._TIME<n>"); 0

@@ -10,6 +10,7 @@
 #include "pane/resultpane.h"
 #include "plugins/pluginmanager.h"
 #include "subsystemsfixture.h"
+#include "windowparts.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -168,28 +169,8 @@ TEST_F(EnterTest, APluginsInputIsNeverTakenForASuggestion) {
 namespace {
 
 // The window with its show/hide logic, as the hotkey and Escape reach it.
-struct ShowTest : ::testing::Test {
-    test::TempDataFolder dir;
-    DataFolder folder = DataFolder::at(dir.path());
-    CoreState core{folder, dir.fake.platform()};
-    RecordingExpansionServices expansion;
-    ExecutionServices services;
-    EventLoopScheduler scheduler;
-    SystemClock clock;
-    SequenceRandom random{{0}};
-    std::unique_ptr<LauncherWindow> window;
-    std::unique_ptr<LauncherShell> shell;
-
-    void SetUp() override { core.file.ReadSettings(false); }
-    void start() {
-        window =
-            std::make_unique<LauncherWindow>(core, folder, dir.fake.platform(), expansion, services,
-                                             scheduler, clock, random, ListSources{});
-        shell = std::make_unique<LauncherShell>(core, folder, dir.fake.platform(), *window,
-                                                scheduler, clock);
-        shell->start(false, false);
-        window->showAndFocus();
-    }
+struct ShowTest : ::testing::Test, test::ShellParts {
+    void start() { startShell(); }
     QLineEdit& edit() { return window->input(); }
 };
 

@@ -8,6 +8,7 @@
 #include "commands/engine.h"
 #include "core/exec/recording.h"
 #include "testsupport.h"
+#include "windowparts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,24 +16,11 @@
 
 using namespace lorvanta;
 using lorvanta::test::s;
-using lorvanta::test::TempDataFolder;
 using lorvanta::test::waitUntil;
 
 namespace {
 
-struct ShellTest : ::testing::Test {
-    TempDataFolder dir;
-    DataFolder folder = DataFolder::at(dir.path());
-    CoreState core{folder, dir.fake.platform()};
-    RecordingExpansionServices expansion;
-    ExecutionServices services;
-    EventLoopScheduler scheduler;
-    SystemClock clock;
-    SequenceRandom random{{0}};
-    std::unique_ptr<LauncherWindow> window;
-    std::unique_ptr<LauncherShell> shell;
-
-    void SetUp() override { core.file.ReadSettings(false); }
+struct ShellTest : ::testing::Test, test::ShellParts {
     // A keyword with the hotkey Ctrl+Alt+`key`.
     void hotkeyed(const char* name, const char* command, int key) {
         auto w = std::make_unique<TExeWord>();
@@ -42,15 +30,7 @@ struct ShellTest : ::testing::Test {
         w->keymod = platform::kModCtrl | platform::kModAlt;
         core.store.append(std::move(w));
     }
-    void start(bool silent) {
-        window =
-            std::make_unique<LauncherWindow>(core, folder, dir.fake.platform(), expansion, services,
-                                             scheduler, clock, random, ListSources{});
-        shell = std::make_unique<LauncherShell>(core, folder, dir.fake.platform(), *window,
-                                                scheduler, clock);
-        shell->start(silent, false);
-        if (!silent) window->showAndFocus();
-    }
+    void start(bool silent) { startShell(silent); }
     QStringList calls(const char* prefix) const { return dir.fake.calls().filter(s(prefix)); }
     QAction* trayEntry(const char* text) {
         for (QAction* a : shell->tray().menu().actions())

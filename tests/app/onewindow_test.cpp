@@ -5,6 +5,7 @@
 // Qt's offscreen platform, against the recording platform.
 
 #include "app/launcherwindow.h"
+#include "appearance/widgets/titlewidgets.h"
 #include "commands/engine.h"
 #include "pane/resultpane.h"
 #include "testsupport.h"
@@ -195,4 +196,28 @@ TEST_F(OneWindow, AFramelessToolWindowOnTopOnlyWhenAskedAndPlacedHigh) {
     EXPECT_LE(std::abs(input.center().x() - screen.center().x()), 1);
     EXPECT_LT(input.center().y(), screen.top() + screen.height() / 3);
     EXPECT_GE(input.top(), screen.top());
+}
+
+// Unrecognised text is replaced on Enter by the list's first row only while
+// the list shows it; the title line names that row first.
+TEST_F(OneWindow, EnterTakesTheFirstRowOnlyWhileTheListShowsIt) {
+    ASSERT_EQ(core.setup.unknownlaunchtype, 1);
+    core.setup.autohistory = false; // "bet" stays as typed
+    twoRows();
+    open();
+    for (const bool shown : {true, false}) { // what runs goes into the history
+        SCOPED_TRACE(shown ? "the list shown" : "the list hidden");
+        dir.fake.clearCalls();
+        edit().clear();
+        typeWhereFocused("bet");
+        ASSERT_TRUE(window->pane().isVisible());
+        if (!shown) window->hideList(); // as when the launcher lost the focus
+        EXPECT_EQ(window->titleLine().hint().startsWith(s("[beta one]")), shown)
+            << window->titleLine().hint().toStdString();
+        keyWhereFocused(Qt::Key_Return);
+        EXPECT_EQ(launches(), QStringList{shown ? s("shellExecute file=beta parameters=one "
+                                                    "folder= show=normal")
+                                                : s("shellExecute file=bet parameters= folder= "
+                                                    "show=normal")});
+    }
 }

@@ -8,28 +8,17 @@
 #include "commands/engine.h"
 #include "core/exec/recording.h"
 #include "testsupport.h"
+#include "windowparts.h"
 
 #include <QApplication>
 #include <QMenu>
 
 using namespace lorvanta;
-using lorvanta::test::TempDataFolder;
 using lorvanta::test::waitUntil;
 
 namespace {
 
-struct TrayTest : ::testing::Test {
-    TempDataFolder dir;
-    DataFolder folder = DataFolder::at(dir.path());
-    CoreState core{folder, dir.fake.platform()};
-    RecordingExpansionServices expansion;
-    ExecutionServices services;
-    EventLoopScheduler scheduler;
-    SystemClock clock;
-    SequenceRandom random{{0}};
-
-    void SetUp() override { core.file.ReadSettings(false); }
-};
+struct TrayTest : ::testing::Test, test::ShellParts {};
 
 // A left click and a double click show the launcher. The right click opens
 // the menu, which Qt pops up by itself; the menu takes the focus, and that
@@ -50,11 +39,9 @@ TEST_F(TrayTest, OnlyALeftOrDoubleClickShowsTheLauncher) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LauncherWindow window(core, folder, dir.fake.platform(), expansion, services, scheduler,
-                              clock, random, ListSources{});
-        LauncherShell shell(core, folder, dir.fake.platform(), window, scheduler, clock);
-        shell.start(false, false);
-        window.showAndFocus();
+        startShell();
+        LauncherWindow& window = *this->window;
+        LauncherShell& shell = *this->shell;
         ASSERT_TRUE(waitUntil([&] { return window.isActiveWindow(); }, 10000));
         shell.showHide().ManageShowHide(false, false, ShowHide::kLockMs);
         ASSERT_FALSE(window.isVisible());

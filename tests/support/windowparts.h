@@ -4,6 +4,7 @@
 // folder with its settings read (auto-hide off, so the window stays for the
 // next keystroke), recording desktop services and virtual time.
 
+#include "app/launchershell.h"
 #include "app/launcherwindow.h"
 #include "core/corestate.h"
 #include "core/exec/recording.h"
@@ -36,6 +37,36 @@ struct WindowParts {
     SystemClock clock;
     SequenceRandom random{{0}};
     std::unique_ptr<LauncherWindow> window;
+};
+
+// The window with its shell (show and hide, hotkeys, tray) as the launcher
+// runs them: on the event loop, in real time, with the settings as read.
+struct ShellParts {
+    ShellParts() { core.file.ReadSettings(false); }
+    // Builds both and starts the shell; a start that is not `silent` shows
+    // the launcher.
+    void startShell(bool silent = false) {
+        shell.reset(); // a shell never outlives its window
+        window.reset();
+        window =
+            std::make_unique<LauncherWindow>(core, folder, dir.fake.platform(), expansion, services,
+                                             scheduler, clock, random, ListSources{});
+        shell = std::make_unique<LauncherShell>(core, folder, dir.fake.platform(), *window,
+                                                scheduler, clock);
+        shell->start(silent, false);
+        if (!silent) window->showAndFocus();
+    }
+
+    TempDataFolder dir;
+    DataFolder folder = DataFolder::at(dir.path());
+    CoreState core{folder, dir.fake.platform()};
+    RecordingExpansionServices expansion;
+    ExecutionServices services;
+    EventLoopScheduler scheduler;
+    SystemClock clock;
+    SequenceRandom random{{0}};
+    std::unique_ptr<LauncherWindow> window;
+    std::unique_ptr<LauncherShell> shell;
 };
 
 } // namespace lorvanta::test

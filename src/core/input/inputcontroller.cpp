@@ -36,8 +36,10 @@ InputController::Notice::~Notice() {
         c_.enterTargetChanged_();
 }
 
+// Cheap on purpose: it is taken twice for every key. Whether a suggestion
+// stands changes otherwise only with the list shown, which tells the title.
 InputController::EnterTarget InputController::enterTarget() const {
-    return {box_.text(), list_.currentItem(), fuzzyPickForEnter() != nullptr};
+    return {box_.text(), list_.currentItem()};
 }
 
 bool InputController::pickShownFirst() const {
@@ -347,22 +349,28 @@ void InputController::SetNewWord(const QString& s, bool selectall, bool ignoredr
 
 int InputController::firstRowForEnter() const {
     const QString text = box_.text();
-    if (setup_.unknownlaunchtype != 1 || text.isEmpty() || infoLine_ || text.startsWith(u"->") ||
-        !view_.listVisible() || view_.customElementShown())
+    if (setup_.unknownlaunchtype != 1 || text.isEmpty() || infoLine_ || text.startsWith(u"->"))
         return -1;
-    // A suggestion Enter does not take gives way, as in enter().
+    return firstRowShown();
+}
+
+// Only a row on the screen is taken; a suggestion Enter does not take gives
+// way, as in enter().
+int InputController::firstRowShown() const {
+    if (!view_.listVisible() || view_.customElementShown()) return -1;
     const TListObject* item = list_.currentItem();
     if (item && !(dynamic_cast<const TMyFuzzyItem*>(item) && !fuzzyPickForEnter())) return -1;
-    if (list_.isRecognised(text, false, true)) return -1;
+    if (list_.isRecognised(box_.text(), false, true)) return -1;
     return list_.rows().firstNonHeader();
 }
 
 bool InputController::TakeFirstCandidate(bool force) {
     const Notice notice(*this);
-    if (!view_.listVisible() && !setup_.autodropdown) return false;
-    const QString text = box_.text();
-    if (!force && (list_.currentItem() || list_.isRecognised(text, false, true))) return false;
-    const int first = list_.rows().firstNonHeader();
+    int first = -1;
+    if (!force)
+        first = firstRowShown();
+    else if (view_.listVisible() || setup_.autodropdown)
+        first = list_.rows().firstNonHeader();
     if (first < 0) return false;
     const ListRow& row = list_.rows().at(first);
     std::unique_ptr<TListObject> object = CloneListObject(row.object.get());

@@ -139,11 +139,14 @@ public:
     // runs the text, or the current item, as it reads.
     int firstRowForEnter() const;
     // Called once input handling is done with a key, a list request or a
-    // new text: what Enter runs may have changed (the title line names it).
+    // new text that changed the text or the current item: what Enter runs
+    // may have changed (the title line names it).
     void setEnterTargetListener(std::function<void()> listener) {
         enterTargetChanged_ = std::move(listener);
     }
 
+    // Inside a handler that tells the listener when it is done.
+    bool handling() const { return handling_ > 0; }
     // The box shows the information line rather than typed text.
     void setInfoLine(bool shown) { infoLine_ = shown; }
     bool infoLine() const { return infoLine_; }
@@ -169,10 +172,13 @@ private:
     struct EnterTarget {
         QString text;
         const TListObject* item = nullptr;
-        bool pick = false;
         bool operator==(const EnterTarget&) const = default;
     };
     EnterTarget enterTarget() const;
+    // The list's first row as TakeFirstCandidate takes it without force: the
+    // row the screen shows, for text and items that do not run by
+    // themselves; -1 for none.
+    int firstRowShown() const;
     bool pickShownFirst() const;
 
     enum class Source { Tag, History, Keywords, FileSystem, Indexed };

@@ -104,13 +104,11 @@ void HotkeyHandler::HotOpen(int locktim, quint32 timestamp) {
 }
 
 void HotkeyHandler::ShowFromToggle(quint32 timestamp) {
-    if (host_.msSinceShowHide() <= kHotOpenLockMs) return;
-    if (setup_.popatcursor) host_.placeAtMouse();
-    host_.showWindow(kHotOpenLockMs, timestamp);
+    showIfDue(kHotOpenLockMs, timestamp, false);
 }
 
-void HotkeyHandler::showIfDue(int locktim, quint32 timestamp) {
-    if (host_.msSinceShowHide() <= locktim || host_.CheckAutoHideLogic()) return;
+void HotkeyHandler::showIfDue(int locktim, quint32 timestamp, bool mayHide) {
+    if (host_.msSinceShowHide() <= locktim || (mayHide && host_.CheckAutoHideLogic())) return;
     if (setup_.popatcursor) host_.placeAtMouse();
     host_.showWindow(locktim, timestamp);
 }

@@ -97,7 +97,9 @@ private:
         int checks = 0;       // key-state checks made so far
     };
 
-    void showIfDue(int locktim, quint32 timestamp);
+    // Shows the launcher unless a show or hide was just now or, with
+    // `mayHide`, the hotkey-hide rule hides it instead.
+    void showIfDue(int locktim, quint32 timestamp, bool mayHide = true);
     void runNext();
     void execute(const Run& run);
 
