@@ -7,6 +7,7 @@
 #include "core/expand/expansion.h"
 #include "core/keywords/keywordstore.h"
 #include "core/settings/setup.h"
+#include "core/text/argsplit.h"
 #include "core/util/seams.h"
 #include "fuzzsupport.h"
 #include "platform/fake/fakeplatform.h"
@@ -63,6 +64,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     x.InjectNotes(full);
     x.ExpandInfoLine(tmpl);
     Expander::enrichLazyUrl(params);
+
+    // Typed text is data: in a command line, inside the keyword's quotes, it
+    // is one argument exactly as typed, and the keyword's own words stay.
+    x.SubstituteParameters(basic, params, true, Expander::ParameterPlace::CommandLine);
+    if (!params.contains(QChar(0xFDD0))) {
+        for (const QString& quoted :
+             {QStringLiteral("p \"$P$\" end"), QStringLiteral("p '$p$' end")}) {
+            const QString line =
+                x.SubstituteParameters(quoted, params, true, Expander::ParameterPlace::CommandLine);
+            if (splitCommandLine(line) !=
+                QStringList{QStringLiteral("p"), params, QStringLiteral("end")})
+                std::abort();
+        }
+    }
 
     QString rest = tmpl;
     const int wait = Expander::TakeWaitMarkers(rest);

@@ -1,6 +1,6 @@
 // The ini layer as every data file reaches it: bytes on disk, decoded by
-// their byte order mark (or as UTF-8 with Windows-1252 for stray bytes), read
-// into sections and keys, saved, and read again.
+// their byte order mark or zero bytes (else as UTF-8 with Windows-1252 for
+// stray bytes), judged, read into sections and keys, saved, and read again.
 
 #include "core/ini/myinifiles.h"
 #include "core/ini/textcodec.h"
@@ -61,7 +61,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!first.UpdateFile().ok()) std::abort();
 
     const TMemIniFile second = TMemIniFile::Create(out);
-    expectSame("ini load, save, load", first.text(), second.text());
-    expectSame("ini sections", first.ReadSections().join(u'\n'), second.ReadSections().join(u'\n'));
+    // No text file holds a NUL: the writer saves U+FFFD instead.
+    QString saved = first.text();
+    saved.replace(QChar(0), QChar::ReplacementCharacter);
+    expectSame("ini load, save, load", saved, second.text());
+    // What the program saved is never judged damaged for its bytes or cut
+    // short (only lines without "=" it was given may outnumber the others).
+    QFile written(out);
+    if (!written.open(QIODevice::ReadOnly)) std::abort();
+    const QString damage = iniFileDamage(readText(written.readAll()), QStringLiteral("Setup"));
+    if (!damage.isEmpty() && !damage.contains(QStringLiteral("neither sections nor settings")))
+        std::abort();
+    // The judging reader agrees with the judgement and reads a sound file as Create does.
+    IniFileCheck check;
+    const TMemIniFile checked = TMemIniFile::CreateChecked(in, check, QStringLiteral("Setup"));
+    const QString inDamage = iniFileDamage(readText(raw), QStringLiteral("Setup"));
+    if (inDamage.isEmpty() != (check.state == IniFileCheck::State::Sound)) std::abort();
+    expectSame("checked load", inDamage.isEmpty() ? first.text() : QString(), checked.text());
+    QString sections = first.ReadSections().join(u'\n');
+    sections.replace(QChar(0), QChar::ReplacementCharacter);
+    expectSame("ini sections", sections, second.ReadSections().join(u'\n'));
     return 0;
 }

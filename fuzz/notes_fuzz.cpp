@@ -1,15 +1,18 @@
 // A note file as the notes window and the note commands read it: the bytes
 // are the file (any byte order mark, UTF-8, or Windows-1252 bytes among
-// them). The lines read are written as a note and must read back the same.
+// them). A damaged one is kept aside whole; the lines read are written as a
+// note and must read back the same.
 // The same bytes, as typed text, go through the title rules and the
 // "name: text" split, whose results must be safe file names.
 
+#include "core/util/notices.h"
 #include "fuzzsupport.h"
 #include "notes/store/notefiles.h"
 #include "notes/store/notetext.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 
 using namespace lorvanta;
@@ -70,10 +73,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString copy = folder + QStringLiteral("/copy.txt");
     lorvanta::fuzz::writeFile(note, lorvanta::fuzz::bytes(data, size));
 
+    const QString text = ReadNoteText(note);
     bool ok = false;
     const QStringList lines = ReadNoteLines(note, &ok);
     if (!ok) std::abort();
-    const QString text = ReadNoteText(note);
+    // A damaged note goes aside whole, and the note starts empty.
+    const QString aside = note + QStringLiteral(".damaged");
+    if (!QFileInfo::exists(note)) {
+        QFile kept(aside);
+        if (!lines.isEmpty() || !kept.open(QIODevice::ReadOnly) ||
+            kept.readAll() != lorvanta::fuzz::bytes(data, size))
+            std::abort();
+        QFile::remove(aside);
+    } else if (QFileInfo::exists(aside)) {
+        std::abort();
+    }
+    notices::takePending();
     if (text.endsWith(u'\n') || text.endsWith(u'\r')) std::abort();
     if (!WriteNoteLines(copy, lines).ok()) std::abort();
     expectSame("note file", canonical(lines), canonical(ReadNoteLines(copy)));

@@ -7,6 +7,7 @@
 #include "core/ini/textcodec.h"
 #include "core/keywords/keywordstore.h"
 #include "core/settings/settingsfile.h"
+#include "core/util/notices.h"
 #include "fuzzsupport.h"
 #include "platform/fake/fakeplatform.h"
 
@@ -107,8 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Start first(fake);
     if (first.file.ReadSettings(false) == SettingsFile::ReadResult::Exit) return 0;
     if (!first.file.WriteSettings(false).ok()) std::abort();
+    notices::takePending(); // a damaged input was kept aside and told
     Start second(fake);
     second.file.ReadSettings(false);
+    // The file the program wrote is never judged damaged.
+    if (!notices::takePending().isEmpty()) std::abort();
     expectSame("settings read, write, read", everything(first, first.setup),
                everything(second, first.setup));
     fake.clearCalls();

@@ -5,6 +5,9 @@
 #   tools/fuzz.sh [TARGET] [SECONDS]     all targets, or one; 60 s each
 #
 # CC and CXX choose the compilers of a first configure (default clang).
+# LORVANTA_BUILD_LOCK names a lock file held (through flock) while it
+# configures and builds, on machines where builds take turns; the fuzzing
+# itself runs without it.
 # Prints one line per target for tools/reliability.sh:
 #   fuzz-summary: <target> runs=<executions> rate=<exec/s> seconds=<s> result=<ok|FAILED>
 # and ends non-zero when any target failed.
@@ -15,8 +18,10 @@ build=build-asan
 only="${1:-}"
 seconds="${2:-60}"
 
+locked=()
+[[ -n "${LORVANTA_BUILD_LOCK:-}" ]] && locked=(flock "$LORVANTA_BUILD_LOCK")
 if ! grep -qs '^LORVANTA_FUZZ:BOOL=ON' "$build/CMakeCache.txt"; then
-    CC="${CC:-clang}" CXX="${CXX:-clang++}" cmake -S . -B "$build" -G Ninja \
+    CC="${CC:-clang}" CXX="${CXX:-clang++}" "${locked[@]}" cmake -S . -B "$build" -G Ninja \
         -DLORVANTA_SANITIZE=ON -DLORVANTA_FUZZ=ON >/dev/null
 fi
 
@@ -28,7 +33,7 @@ if [[ -n "$only" ]]; then
     fi
     targets=("$only")
 fi
-cmake --build "$build" -j2 --target "${targets[@]}"
+"${locked[@]}" cmake --build "$build" -j2 --target "${targets[@]}"
 
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export QT_QPA_PLATFORM=offscreen

@@ -1,35 +1,140 @@
 #!/usr/bin/env bash
 # The one command behind docs/reliability.md: runs the fuzz targets, the
-# crash trials and the soak benchmark, and writes their figures into the
-# document. Builds nothing; it uses what tools/fuzz.sh builds and the
+# crash trials in their three modes (kills, a full disk, damaged files) and
+# the soak benchmark, collects the faults the tests cover, and writes it all
+# into the document. Builds nothing; it uses what tools/fuzz.sh builds and the
 # programs in $LORVANTA_BUILD_DIR/bin (default build/).
 #
-#   tools/reliability.sh
+#   tools/reliability.sh            the full run (a few hours on two cores)
+#   tools/reliability.sh --short    every part briefly (about ten minutes)
+#   tools/reliability.sh --faults   only print the table of covered faults
 #
-# Environment (defaults give the full run, a few hours on two cores):
-#   LORVANTA_FUZZ_SECONDS   seconds per fuzz target (300)
-#   LORVANTA_CRASH_TRIALS   crash trials (1000)
-#   LORVANTA_SOAK_ARGS      arguments of soak_bench: executions, rebuilds,
-#                           plugin queries (empty: 10,000 each)
+# The table of faults comes from the tests themselves: a test that guards a
+# mended fault carries, right above its TEST line, one line per fault
+#   // covers: <where> | <what went wrong>
+# (tests/ and fuzz/ are searched; a covers line not followed by a test is an
+# error).
+#
+# Environment (defaults give the full run; --short lowers the defaults):
+#   LORVANTA_FUZZ_SECONDS     seconds per fuzz target (300; short 10)
+#   LORVANTA_CRASH_TRIALS     kill trials (1000; short 100)
+#   LORVANTA_FULLDISK_TRIALS  full-disk trials (1000; short 100)
+#   LORVANTA_DAMAGE_CASES     damaged copies of each saved file (1000; short 100)
+#   LORVANTA_SOAK_ARGS        arguments of soak_bench: executions, rebuilds,
+#                             plugin queries (empty: 10,000 each; short
+#                             "2000 2000 500")
 #   LORVANTA_RELIABILITY_OUT  the document to write (docs/reliability.md)
-#   LORVANTA_BUILD_LOCK     a lock file held while tools/fuzz.sh runs (it
-#                           builds its targets first), on machines where
-#                           builds take turns through flock
+#   LORVANTA_BUILD_LOCK       a lock file tools/fuzz.sh holds while it builds
+#                             its targets, on machines where builds take
+#                             turns through flock
 #
-# Exits non-zero when a part failed or could not run; the document is
-# written either way and says which.
+# The full-disk trials mount a tmpfs: run as root (or where user namespaces
+# are allowed). Exits non-zero when a part failed or could not run; the
+# document is written either way and says which.
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# ---- the faults the tests cover
+
+# Rows "where<TAB>what went wrong<TAB>Suite.Test<TAB>file", sorted.
+covered_faults() {
+    local files
+    mapfile -t files < <(find "$root/tests" "$root/fuzz" -name '*.cpp' 2>/dev/null | sort)
+    ((${#files[@]})) || return 0
+    awk -v root="$root/" '
+        function dangling() {
+            if (pending != "") {
+                printf "reliability: %s: a covers line without a test after it\n", prevfile > "/dev/stderr"
+                bad = 1
+            }
+            pending = ""
+        }
+        FNR == 1 { dangling(); prevfile = FILENAME }
+        /^[[:space:]]*\/\/ covers:/ {
+            line = $0
+            sub(/^[[:space:]]*\/\/ covers:[[:space:]]*/, "", line)
+            n = index(line, " | ")
+            if (n == 0) {
+                printf "reliability: %s:%d: write \"// covers: <where> | <what went wrong>\"\n", FILENAME, FNR > "/dev/stderr"
+                bad = 1
+                next
+            }
+            pending = pending substr(line, 1, n - 1) "\t" substr(line, n + 3) "\n"
+            next
+        }
+        # A covers line wrapped by the formatter goes on in plain comment lines.
+        /^[[:space:]]*\/\// && pending != "" {
+            more = $0
+            sub(/^[[:space:]]*\/\/[[:space:]]*/, "", more)
+            pending = substr(pending, 1, length(pending) - 1) " " more "\n"
+            next
+        }
+        /^(TEST|TEST_F|TEST_P)\(/ && pending != "" {
+            head = $0
+            while (head !~ /\)/ && (getline more) > 0) head = head more
+            sub(/^[A-Z_]+\([[:space:]]*/, "", head)
+            sub(/\).*/, "", head)
+            gsub(/[[:space:]]*,[[:space:]]*/, ".", head)
+            file = FILENAME
+            sub("^" root, "", file)
+            count = split(pending, rows, "\n")
+            for (i = 1; i < count; ++i) print rows[i] "\t" head "\t" file
+            pending = ""
+        }
+        /^[^[:space:]\/]/ && !/^(TEST|TEST_F|TEST_P)\(/ && pending != "" { dangling() }
+        END { dangling(); exit bad }
+    ' "${files[@]}" | LC_ALL=C sort -f -t "$(printf '\t')" -k1,1 -k2,2
+}
+
+faults_table() {
+    local rows
+    rows="$(covered_faults)" || failed=1
+    if [[ -z "$rows" ]]; then
+        echo "No test carries a \`// covers:\` line yet."
+        return
+    fi
+    echo "| Where | What went wrong | Test |"
+    echo "|---|---|---|"
+    while IFS=$'\t' read -r where what test file; do
+        echo "| ${where//|/\\|} | ${what//|/\\|} | \`$test\` ($file) |"
+    done <<<"$rows"
+}
+
+failed=0
+case "${1:-}" in
+--faults)
+    faults_table
+    exit "$failed"
+    ;;
+--short)
+    short=1
+    ;;
+'') short=0 ;;
+*)
+    echo "usage: $0 [--short | --faults]" >&2
+    exit 2
+    ;;
+esac
+
 build="${LORVANTA_BUILD_DIR:-build}"
 [[ "$build" = /* ]] || build="$root/$build"
-fuzz_seconds="${LORVANTA_FUZZ_SECONDS:-300}"
-trials="${LORVANTA_CRASH_TRIALS:-1000}"
-soak_args="${LORVANTA_SOAK_ARGS:-}"
+if ((short)); then
+    fuzz_seconds="${LORVANTA_FUZZ_SECONDS:-10}"
+    trials="${LORVANTA_CRASH_TRIALS:-100}"
+    fulldisk_trials="${LORVANTA_FULLDISK_TRIALS:-100}"
+    damage_cases="${LORVANTA_DAMAGE_CASES:-100}"
+    soak_args="${LORVANTA_SOAK_ARGS-2000 2000 500}"
+else
+    fuzz_seconds="${LORVANTA_FUZZ_SECONDS:-300}"
+    trials="${LORVANTA_CRASH_TRIALS:-1000}"
+    fulldisk_trials="${LORVANTA_FULLDISK_TRIALS:-1000}"
+    damage_cases="${LORVANTA_DAMAGE_CASES:-1000}"
+    soak_args="${LORVANTA_SOAK_ARGS:-}"
+fi
 out="${LORVANTA_RELIABILITY_OUT:-$root/docs/reliability.md}"
 
 logs="$(mktemp -d "${TMPDIR:-/tmp}/lorvanta-reliability.XXXXXX")"
-failed=0
 
 step() { printf 'reliability: %s\n' "$*" >&2; }
 
@@ -37,9 +142,7 @@ step() { printf 'reliability: %s\n' "$*" >&2; }
 
 if [[ -f "$root/tools/fuzz.sh" ]]; then
     step "fuzzing every target for $fuzz_seconds s"
-    fuzz=(bash "$root/tools/fuzz.sh" "" "$fuzz_seconds")
-    [[ -n "${LORVANTA_BUILD_LOCK:-}" ]] && fuzz=(flock "$LORVANTA_BUILD_LOCK" "${fuzz[@]}")
-    "${fuzz[@]}" 2>&1 | tee "$logs/fuzz.log" >&2
+    bash "$root/tools/fuzz.sh" "" "$fuzz_seconds" 2>&1 | tee "$logs/fuzz.log" >&2
     ((PIPESTATUS[0] == 0)) || failed=1
 else
     step "tools/fuzz.sh is missing: no fuzzing"
@@ -47,8 +150,21 @@ else
     failed=1
 fi
 
+crashtrial() {
+    LORVANTA_BUILD_DIR="$build" bash "$root/tools/crashtrial.sh" "$@"
+}
+
 step "$trials crash trials"
-LORVANTA_BUILD_DIR="$build" bash "$root/tools/crashtrial.sh" "$trials" 2>&1 | tee "$logs/crash.log" >&2
+crashtrial "$trials" 2>&1 | tee "$logs/crash.log" >&2
+((PIPESTATUS[0] == 0)) || failed=1
+
+step "$fulldisk_trials full-disk trials"
+crashtrial --full-disk "$fulldisk_trials" 2>&1 | tee "$logs/fulldisk.log" >&2
+fulldisk_status=${PIPESTATUS[0]}
+((fulldisk_status == 0)) || failed=1
+
+step "$damage_cases damaged copies of each saved file"
+crashtrial --damaged "$damage_cases" 2>&1 | tee "$logs/damage.log" >&2
 ((PIPESTATUS[0] == 0)) || failed=1
 
 step "soak benchmark"
@@ -66,12 +182,14 @@ fi
 
 # The value of key=value in a summary line.
 field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$2"; }
+# The rest of the line after key=.
+rest() { sed -n "s/.* $1=//p" <<<"$2"; }
 
 fuzz_table() {
     local lines
     lines="$(grep '^fuzz-summary: ' "$logs/fuzz.log" || true)"
     if [[ -z "$lines" ]]; then
-        echo "Not run: tools/fuzz.sh was missing or printed no summary."
+        echo "Not run: tools/fuzz.sh was missing or printed no summary (see its output)."
         return
     fi
     echo "| Target | Runs | Runs per second | Seconds | Result |"
@@ -95,6 +213,70 @@ crash_table() {
     echo "| Trials | Kills inside a writer | Kills that left a .saving file | Damaged | Save cycle | Result |"
     echo "|---:|---:|---:|---:|---|---|"
     echo "| $(field trials "$line") | $(field kills_during_write "$line") | ${saving:-?} | $(field damaged "$line") | ${cycle:-?} | $(field result "$line") |"
+}
+
+fulldisk_table() {
+    local line saving
+    line="$(grep '^fulldisk-summary: ' "$logs/fulldisk.log" | tail -1 || true)"
+    if [[ -z "$line" ]]; then
+        if ((fulldisk_status == 77)); then
+            echo "Not run: mounting the tmpfs needs root (or user namespaces)."
+        else
+            echo "Not run: the full-disk trials printed no summary (see their output)."
+        fi
+        return
+    fi
+    saving="$(sed -n 's/^fulldisk: \([0-9]*\) trials left a .saving file.*/\1/p' "$logs/fulldisk.log")"
+    echo "| Trials | Saves | Failed saves | Trials where every save failed | Trials where some failed | Left a .saving file | Went wrong | Unclear failures | Result |"
+    echo "|---:|---:|---:|---:|---:|---:|---:|---:|---|"
+    echo "| $(field trials "$line") | $(field saves "$line") | $(field failed_saves "$line") | $(field trials_all_failed "$line") | $(field trials_some_failed "$line") | ${saving:-?} | $(field went_wrong "$line") | $(field unclear "$line") | $(field result "$line") |"
+    echo
+    echo "| File | Saves | Saved | Failed, reported | Wrong afterwards |"
+    echo "|---|---:|---:|---:|---:|"
+    grep '^fulldisk-file: ' "$logs/fulldisk.log" | while read -r l; do
+        echo "| $(field file "$l") | $(field saves "$l") | $(field saved "$l") | $(field failed "$l") | $(field wrong "$l") |"
+    done
+    if grep -q '^fulldisk-why: ' "$logs/fulldisk.log"; then
+        echo
+        echo "What went wrong:"
+        echo
+        echo "| Trials | What |"
+        echo "|---:|---|"
+        grep '^fulldisk-why: ' "$logs/fulldisk.log" | while read -r l; do
+            local why
+            why="$(rest reason "$l")"
+            echo "| $(field trials "$l") | ${why//|/\\|} |"
+        done
+    fi
+}
+
+damage_table() {
+    local line
+    line="$(grep '^damage-summary: ' "$logs/damage.log" | tail -1 || true)"
+    if [[ -z "$line" ]]; then
+        echo "Not run: the damaged-file trials printed no summary (see their output)."
+        return
+    fi
+    echo "$(field cases "$line") cases in all, $(field failed "$line") failed, $(field silent "$line") silent;" \
+        "result: $(field result "$line") (seed $(field seed "$line"))."
+    echo
+    echo "| File | Damage | Cases | Intact | As damaged | Kept aside | Silent | Rebuilt | Failed |"
+    echo "|---|---|---:|---:|---:|---:|---:|---:|---:|"
+    grep '^damage-row: ' "$logs/damage.log" | while read -r l; do
+        echo "| $(field file "$l") | $(field kind "$l") | $(field cases "$l") | $(field intact "$l") | $(field same "$l") | $(field kept "$l") | $(field silent "$l") | $(field rebuilt "$l") | $(field failed "$l") |"
+    done
+    if grep -q '^damage-why: ' "$logs/damage.log"; then
+        echo
+        echo "What went wrong:"
+        echo
+        echo "| File | Damage | Cases | What |"
+        echo "|---|---|---:|---|"
+        grep '^damage-why: ' "$logs/damage.log" | while read -r l; do
+            local why
+            why="$(rest reason "$l")"
+            echo "| $(field file "$l") | $(field kind "$l") | $(field cases "$l") | ${why//|/\\|} |"
+        done
+    fi
 }
 
 soak_table() {
@@ -123,7 +305,17 @@ mkdir -p "$(dirname "$out")"
     echo
     echo "Generated by \`tools/reliability.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'), on a machine"
     echo "with $(nproc) processors (${model:-unknown model}). Parameters: fuzz ${fuzz_seconds} s per"
-    echo "target, ${trials} crash trials, soak_bench ${soak_args:-with its defaults}."
+    echo "target, ${trials} crash trials, ${fulldisk_trials} full-disk trials, ${damage_cases} damaged"
+    echo "copies of each saved file, soak_bench ${soak_args:-with its defaults}."
+    echo
+    echo "## Faults the tests cover"
+    echo
+    echo "Faults found by fuzzing, outside probes and use, each mended with a test that"
+    echo "failed before the fix. Each test names its faults in a line"
+    echo "\`// covers: <where> | <what went wrong>\` above it; \`tools/reliability.sh --faults\`"
+    echo "prints this table alone."
+    echo
+    faults_table
     echo
     echo "## Fuzzing"
     echo
@@ -134,21 +326,6 @@ mkdir -p "$(dirname "$out")"
     echo "the round trip. A crash, a hang or a failed round trip fails the target."
     echo
     fuzz_table
-    echo
-    echo "Faults the fuzzers and an outside probe found, each mended with a test that"
-    echo "failed before the fix:"
-    echo
-    echo "| Where | What went wrong |"
-    echo "|---|---|"
-    echo "| desktop entry Exec lines | \`%%\` inside quotes read back as \`%%\`; a line break or a lone CR in an argument was written unquoted |"
-    echo "| History and Pinned | a value that only began with \`<exet>\` loaded empty and vanished at the next save |"
-    echo "| text decoding | a lone surrogate of a UTF-16 file, and a second byte order mark, changed at the next save |"
-    echo "| ini values | a literal \`{BR}\` in a value read back as a line break |"
-    echo "| index folders | a quote in a folder's path split the entry |"
-    echo "| regular-expression rules | chained rules that multiply the text ran out of memory before the time budget |"
-    echo "| mimeapps.list | an id such as \`../../x.desktop\` led outside the applications folders |"
-    echo "| the instance socket | any number of connections, 1 MiB each, kept forever by trickling bytes |"
-    echo "| atomic saves | the folder was not flushed after the rename; a killed save's \`.saving\` file stayed |"
     echo
     echo "## Crash trials"
     echo
@@ -162,6 +339,40 @@ mkdir -p "$(dirname "$out")"
     echo "when the driver had announced a save and not its end."
     echo
     crash_table
+    echo
+    echo "## Full disk"
+    echo
+    echo "\`tools/crashtrial.sh --full-disk\` puts the data folder on a 2 MiB tmpfs, fills it"
+    echo "with a filler file to within a few bytes (a quarter of the trials) or to a random"
+    echo "amount of room up to what all new versions need, and lets the same savers save"
+    echo "every file once, in a new program each trial. Every save must either succeed or"
+    echo "report a failure naming the file; with the disk still full, the next start's"
+    echo "sweep of \`.saving\` files runs and every file must then be the version its save"
+    echo "reported (the new one after a success, the old one after a failure) byte for"
+    echo "byte, and load whole."
+    echo
+    fulldisk_table
+    echo
+    echo "## Damaged files"
+    echo
+    echo "\`tools/crashtrial.sh --damaged\` damages each saved file in turn with flipped"
+    echo "bytes, a cut, appended random bytes, inserted NULs, a zeroed block (or the"
+    echo "whole file zeroed), the text in UTF-16 without byte order mark (either byte"
+    echo "order), random bytes, and mixtures of these. Then the program starts over the"
+    echo "data folder as the launcher does (the sweep of \`.saving\` files,"
+    echo "SettingsFile::ReadSettings, the clip store, the note store, the index cache) and"
+    echo "saves again (settings, clips, the index cache, a line added to a damaged note)."
+    echo "Outcomes: *intact*, the program saved the content of the undamaged file;"
+    echo "*as damaged*, what it saved holds every byte of the damaged file as text;"
+    echo "*kept aside*, the damaged file is byte for byte in a \`.damaged\`, \`.damaged.2\`,"
+    echo "... copy and a notice naming it tells the user; *silent*, lorvanta.ini or a note"
+    echo "was damaged into well-formed text (no reader can tell it from an edit) and"
+    echo "taken as it was; *rebuilt*, the index cache was dropped to be built again. A case"
+    echo "fails when a damaged file is lost, kept aside untold, another file or an earlier"
+    echo "copy changes, a \`.saving\` file stays, the program crashes or hangs, or the next"
+    echo "start finds fault with what the program saved."
+    echo
+    damage_table
     echo
     echo "## Soak"
     echo

@@ -219,12 +219,18 @@ bool LauncherWindow::deleteClipRow(int row) {
     return clip && extensions_.clips->deleteClip(*clip);
 }
 
+// False only without notes: a note command that fails has said why itself,
+// and "not available" must not replace that.
 bool LauncherWindow::addNoteFromInput(const QString& text) {
-    return extensions_.notes && extensions_.notes->AddNoteFromInput(text);
+    if (!extensions_.notes) return false;
+    extensions_.notes->AddNoteFromInput(text);
+    return true;
 }
 
 bool LauncherWindow::openNotes(const QString& text) {
-    return extensions_.notes && extensions_.notes->OpenNotes(text);
+    if (!extensions_.notes) return false;
+    extensions_.notes->OpenNotes(text);
+    return true;
 }
 
 // "-p" shows the plugin list, which then reads the plugins folder again.

@@ -3,6 +3,7 @@
 #include "commands/engine.h"
 #include "core/corestate.h"
 #include "core/datafolder.h"
+#include "core/util/notices.h"
 #include "launcherwindow.h"
 #include "pane/resultpane.h"
 #include "platform/platform.h"
@@ -55,8 +56,10 @@ LauncherShell::~LauncherShell() {
 }
 
 void LauncherShell::start(bool silent, bool safeMode) {
+    stopped_ = false;
     handler_.listen();
-    manager_.RegisterMainHotkey(core_.setup, true);
+    if (!manager_.RegisterMainHotkey(core_.setup, false) && core_.setup.hotkey != 0)
+        reportMainHotkeyRefused();
     manager_.RegisterAllHotkeys();
     if (!safeMode) winKeyHook_.StartWinKeyHook(false);
     if (core_.setup.alwaystrayicon) showHide_.AddIcon();
@@ -65,7 +68,28 @@ void LauncherShell::start(bool silent, bool safeMode) {
     showHide_.setStarted(true);
 }
 
+void LauncherShell::reportMainHotkeyRefused() {
+    // Nothing to grab with (a Wayland session without an X server): no other
+    // program holds the key, and what works there is the desktop's own
+    // shortcut for "lorvanta -toggle". A notice, not a dialog: it waits for
+    // the window or shows without a loop of its own.
+    if (!platform_.hotkeys.available()) {
+        notices::post(QStringLiteral("Lorvanta hotkey"), HotkeyHandler::kMainHotkeyUnavailable);
+        return;
+    }
+    // From the event loop once start-up is over: a modal warning during it
+    // would run a loop of its own in which the launcher could not yet act on
+    // "-exit" or SIGTERM.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!stopped_) manager_.ReportMainHotkeyRefused();
+        },
+        Qt::QueuedConnection);
+}
+
 void LauncherShell::stop() {
+    stopped_ = true;
     showHide_.setClosing(true);
     winKeyHook_.StopWinKeyHook();
     manager_.CleanUp();

@@ -36,9 +36,12 @@ public:
                   LauncherWindow& window, Scheduler& scheduler, const Clock& clock);
     ~LauncherShell() override;
 
-    // The start-up steps: the main hotkey (its refusal reported), the keyword
-    // hotkeys, the Super-key gestures (not in safe mode), the tray icon, the
-    // incognito clean-up; `silent` is a start with "-s" that stays hidden.
+    // The start-up steps: the main hotkey, the keyword hotkeys, the
+    // Super-key gestures (not in safe mode), the tray icon, the incognito
+    // clean-up; `silent` is a start with "-s" that stays hidden. A refused
+    // main hotkey is reported once the event loop runs: the warning where
+    // another program holds it, the advice to bind "lorvanta -toggle" (a
+    // notice) where nothing can be grabbed at all.
     void start(bool silent, bool safeMode);
     // The orderly end: hotkeys and gestures are given back, the icon goes.
     void stop();
@@ -151,6 +154,7 @@ protected:
 private:
     void applicationStateChanged(Qt::ApplicationState state);
     void showFromTray();
+    void reportMainHotkeyRefused();
 
     CoreState& core_;
     platform::Platform& platform_;
@@ -167,6 +171,7 @@ private:
     quint32 presentTimestamp_ = 0;
     QString activation_;
     bool holdingKeys_ = false;
+    bool stopped_ = false;
     std::function<void()> onFocus_;
 };
 

@@ -151,6 +151,7 @@ LauncherWindow::LauncherWindow(CoreState& core, const DataFolder& folder,
     edit_->window = this;
     engine_.minus.setTargets(this);
     connectList(platform);
+    describing_->index = sources.index;
     connectPane();
     connectInput();
     applyLook();

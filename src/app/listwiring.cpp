@@ -35,6 +35,7 @@ void LauncherWindow::connectList(platform::Platform& platform) {
     // result) come before what describes the row's item.
     display_.setDescriber([this, &describer](const ListRow& row) {
         if (!core_.setup.listtitles || row.isHeader()) return QString();
+        describing_->followIndex();
         const QString own = rowSubtitle(core_.setup, &engine_.calculator, row);
         if (!own.isEmpty()) return own;
         return describer
@@ -42,10 +43,11 @@ void LauncherWindow::connectList(platform::Platform& platform) {
             .description;
     });
     ResultList& list = pane_->list();
-    list.setIcons(
-        &describing_->cache, [&describer](const QString& text, const TListObject* item, bool) {
-            return describer.ItemDescription(text, -1, true, DescribePlace::List, item, false).icon;
-        });
+    list.setIcons(&describing_->cache, [this, &describer](const QString& text,
+                                                          const TListObject* item, bool) {
+        describing_->followIndex();
+        return describer.ItemDescription(text, -1, true, DescribePlace::List, item, false).icon;
+    });
     fileShell_ = &platform.shell;
     list.setShell(fileShell_);
     list.setKeywordTarget([this](const QString& text) { return keywordTarget(text); });
@@ -155,6 +157,7 @@ std::function<void(const QString&)> LauncherWindow::iconWarmer() {
 }
 
 LauncherWindow::Describing* LauncherWindow::describing() const {
+    if (describing_) describing_->followIndex();
     return describing_.get();
 }
 

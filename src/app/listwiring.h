@@ -7,6 +7,7 @@
 #include "core/describe/fileicons.h"
 #include "core/describe/fileprobe.h"
 #include "core/describe/itemdescription.h"
+#include "core/list/sources.h"
 #include "core/util/xdgdirs.h"
 #include "launcherwindow.h"
 #include "pane/icons/iconcache.h"
@@ -28,6 +29,21 @@ struct LauncherWindow::Describing {
     FileIcons icons;
     ItemDescriber describer;
     IconCache cache;
+
+    // The index the list shows items of; its changes are followed.
+    const IndexCollection* index = nullptr;
+    quint64 indexRevision = 0;
+    // An application installed or removed since the index last changed
+    // brings or takes its entry, program and icon files: the descriptions
+    // and file facts are looked up again, and the icon pictures that fell
+    // back to the default icon made again, before anything is described.
+    void followIndex() {
+        if (!index || index->revision() == indexRevision) return;
+        indexRevision = index->revision();
+        describer.clear();
+        icons.clear();
+        cache.filesChanged();
+    }
 };
 
 } // namespace lorvanta

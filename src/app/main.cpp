@@ -2,14 +2,18 @@
 // messages of second starts and the orderly shutdown that saves everything.
 
 #include "app/desktopservices.h"
+#include "app/exitsave.h"
 #include "app/launchershell.h"
 #include "app/launcherwindow.h"
+#include "app/noticesink.h"
 #include "app/subsystems.h"
+#include "appearance/widgets/titlewidgets.h"
 #include "commands/engine.h"
 #include "core/corestate.h"
 #include "core/ini/atomicfile.h"
 #include "core/list/candidatelist.h"
 #include "core/list/recentdocs.h"
+#include "core/util/notices.h"
 #include "index/fileindex.h"
 #include "index/iconprecacher.h"
 #include "index/indexcommands.h"
@@ -17,8 +21,10 @@
 #include "pane/icons/iconthemefiles.h"
 #include "pane/resultpane.h"
 #include "platform/linux/inotifywatch.h"
+#include "platform/linux/linuxenvironment.h"
 #include "platform/linux/linuxplatform.h"
 #include "shell/commandline.h"
+#include "shell/datafolderlock.h"
 #include "shell/desktopfiles.h"
 #include "shell/dropword.h"
 #include "shell/instance.h"
@@ -26,10 +32,12 @@
 #include "shell/signals.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QSessionManager>
 #include <QTextStream>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -37,27 +45,71 @@ using namespace lorvanta;
 
 namespace {
 
+// Ends every dialog that is open: its exec() returns as if it was closed
+// without an answer.
+void closeOpenDialogs() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
+            dialog->reject();
+}
+
 // The single instance once it runs: everything it owns, built in start-up
 // order and taken apart by shutdown().
+//
+// Start-up runs from the event loop, and the messages of second starts and
+// the shutdown signals are connected before it: a question that start-up
+// asks runs a loop of its own, and what arrives meanwhile is neither lost
+// nor left without effect. Messages wait until the launcher is ready and then
+// run in order. "-exit" or SIGTERM while the settings are being read (the
+// backup question) ends the program at once, without writing anything: nothing
+// was loaded that could be saved, and the question comes again next time.
 class Launcher {
 public:
-    Launcher(const FirstStart& start, platform::LinuxPlatform& os, SingleInstance& instance)
-        : start_(start), os_(os), folder_(os.platform().environment), core_(folder_, os.platform()),
+    Launcher(const FirstStart& start, platform::LinuxPlatform& os, const DataFolder& folder,
+             SingleInstance& instance)
+        : start_(start), os_(os), folder_(folder), core_(folder_, os.platform()),
           recent_(recentDocumentsPath(qEnvironmentVariable("XDG_DATA_HOME"), QDir::homePath())) {
-        Q_UNUSED(instance);
+        QObject::connect(&instance, &SingleInstance::messageReceived,
+                         [this](int number, const QString& text, const QString& activation) {
+                             receive(InstanceMessage(number, text, activation));
+                         });
+        QObject::connect(&signals_, &SignalBridge::shutdownRequested, [this] { terminate(); });
     }
     // The pre-cacher's worker asks the window's file icons: it ends first.
     ~Launcher() {
         if (iconCacher_) iconCacher_->stop();
     }
 
-    // False when the user chose to leave (the backup prompt's "Open folder").
-    bool start(SingleInstance& instance) {
+    // From the event loop; ends the loop itself when the launcher is not to
+    // run (the backup prompt's "Open folder", an end asked for meanwhile).
+    void start() {
+        if (abandoned_) return;
+        // Said at start, not after the first lost save.
+        if (const IoStatus usable = folder_.check(); !usable.ok())
+            notices::post(QStringLiteral("Lorvanta cannot keep its files"),
+                          usable.detail() +
+                              QStringLiteral("\n\nNothing the launcher saves can be kept "
+                                             "until this is mended."));
         // A save killed halfway leaves its temporary file; only this single
         // instance writes these files, so none is being written now.
         removeStaleSavingFiles(ownDataFiles(folder_.path()) +
                                QStringList{autostartEntryPath(), openWithEntryPath()});
-        if (core_.file.ReadSettings(false) == SettingsFile::ReadResult::Exit) return false;
+        const SettingsFile::ReadResult read = core_.file.ReadSettings(false);
+        reading_ = false;
+        if (abandoned_) {
+            QTextStream err(stderr);
+            err << "lorvanta: ended during start-up; nothing was read or saved";
+            if (!waiting_.empty())
+                err << ", " << waiting_.size() << " handed-over message(s) were not run";
+            err << "\n";
+            for (const notices::Notice& n : notices::takePending())
+                err << "lorvanta: " << n.caption << ": " << n.text << "\n";
+            return;
+        }
+        if (read == SettingsFile::ReadResult::Exit) {
+            QCoreApplication::exit(0);
+            return;
+        }
         Setup& s = core_.setup;
         if (start_.safeMode) s.ignorenetwork = true;
         // Steps of subsystems still to come: first-run wizard, skin, import
@@ -74,17 +126,17 @@ public:
         window_ =
             std::make_unique<LauncherWindow>(core_, folder_, os_.platform(), expansion_,
                                              subsystems_, scheduler_, clock_, random_, sources);
+        // What core code must tell the user (and what it told during start-up)
+        // goes to the window from here on.
+        sink_ = std::make_unique<NoticeSink>(*window_, [this](const QString& text) {
+            window_->toast(text);
+            return window_->toastPanel().text() == text;
+        });
+        sink_->attach();
         // The services need the window, and the window needs them first.
         expansion_.bind(*window_, window_->previousWindow(), os_.platform().sound);
         subsystems_.attach(*window_, expansion_, start_.safeMode);
         QObject::connect(window_.get(), &LauncherWindow::closeRequested, [this] { shutdown(); });
-        QObject::connect(&instance, &SingleInstance::messageReceived,
-                         [this](int number, const QString& text, const QString& activation) {
-                             shell_->setActivation(activation);
-                             message(number, text);
-                             shell_->setActivation({});
-                         });
-        QObject::connect(&signals_, &SignalBridge::shutdownRequested, [this] { shutdown(); });
         QObject::connect(qApp, &QGuiApplication::commitDataRequest,
                          [this](QSessionManager&) { core_.file.WriteSettings(false); });
 
@@ -101,13 +153,17 @@ public:
         if (!start_.sentPath.isEmpty()) window_->addDroppedPath(start_.sentPath);
         startIndex();
         if (!start_.safeMode) fireStartUpKeys();
-        return true;
+        ready_ = true;
+        // What second starts sent while start-up was busy.
+        runWaiting();
     }
 
     // The orderly exit: once, whatever asked for it.
     void shutdown() {
         if (closing_) return;
         closing_ = true;
+        // Notices now wait: the exit tells them itself once its saves are done.
+        sink_->detach();
         window_->setClosing();
         window_->engine().timers.stop();
         shell_->stop();
@@ -115,24 +171,97 @@ public:
         if (indexService_) indexService_->shutdown();
         if (iconCacher_) iconCacher_->stop();
         // Background work ends with the event loop; nothing is freed under it.
-        const IoStatus saved = core_.file.saveAtExit();
+        // A failed save asks whether to try again, unless a signal asked for
+        // the end: a question then could hold up the end of the session.
+        const IoStatus saved =
+            saveSettingsAtExit(core_.file, os_.platform().dialogs, [this] { return !signalled_; });
         // The clip store last, after the settings and the notes.
         subsystems_.stop();
         if (!saved.ok())
             QTextStream(stderr) << "lorvanta: the settings could not be saved: " << saved.detail()
                                 << "\n";
+        tellWhatWasNotSaid();
         // "-edit": the file opens once it holds everything, in the user's editor.
         if (window_->engine().minus.editSettingsAtExit()) {
             platform::LaunchRequest edit;
             edit.file = core_.file.settingsPath();
             os_.platform().launcher.shellExecute(edit);
         }
-        // Queued: a start-up line ("-x") may end the launcher before the
-        // event loop runs, and quit() would be forgotten by then.
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        // Start-up runs from the event loop, so the loop runs whenever this
+        // does; ending it also ends the loop of any dialog open now.
+        QCoreApplication::exit(saved.ok() ? 0 : 1);
     }
 
 private:
+    void receive(const InstanceMessage& m) {
+        if (closing_ || abandoned_) return;
+        if (reading_ && m.number == message::Close) {
+            abandon();
+            return;
+        }
+        if (!ready_) {
+            waiting_.push_back(m);
+            // A close while a dialog of the last start-up steps is open (a
+            // start-up keyword's): what came before it runs first.
+            if (m.number == message::Close && shell_) runWaiting();
+            return;
+        }
+        handle(m);
+    }
+
+    // The messages that waited for start-up, in order, until one ends the launcher.
+    void runWaiting() {
+        while (!waiting_.empty() && !closing_) {
+            const InstanceMessage m = std::move(waiting_.front());
+            waiting_.pop_front();
+            handle(m);
+        }
+    }
+
+    // SIGTERM, SIGINT, SIGHUP: the end, without questions.
+    void terminate() {
+        if (abandoned_) return;
+        signalled_ = true;
+        if (reading_ || !shell_) {
+            abandon();
+            return;
+        }
+        // A question of the exit itself is answered "Quit".
+        if (closing_) {
+            closeOpenDialogs();
+            return;
+        }
+        shutdown();
+    }
+
+    // Ends the program during start-up: the questions open now end, and any
+    // later one returns at once.
+    void abandon() {
+        abandoned_ = true;
+        closeOpenDialogs();
+        QCoreApplication::exit(0);
+    }
+
+    // The notices posted during the exit (a backup, the notes, the clips
+    // that could not be written): on standard error, and in one message
+    // unless the session is ending.
+    void tellWhatWasNotSaid() {
+        const QList<notices::Notice> left = notices::takePending();
+        if (left.isEmpty()) return;
+        QStringList texts;
+        for (const notices::Notice& n : left) {
+            QTextStream(stderr) << "lorvanta: " << n.caption << ": " << n.text << "\n";
+            texts << n.text;
+        }
+        if (!signalled_) os_.platform().dialogs.message(left.first().caption, texts.join(u"\n\n"));
+    }
+
+    void handle(const InstanceMessage& m) {
+        shell_->setActivation(m.activation);
+        message(m.number, m.text);
+        shell_->setActivation({});
+    }
+
     void message(int number, const QString& text) {
         if (closing_) return;
         switch (number) {
@@ -171,7 +300,7 @@ private:
 
     // Run as the input, without history, sound or waiting.
     void runExternal(const QString& text) {
-        if (text.trimmed().isEmpty()) return;
+        if (closing_ || text.trimmed().isEmpty()) return;
         ExecuteFlags f;
         f.forcenohist = f.forcasync = f.forcenosound = true;
         window_->engine().execution.DoExecute(text, f);
@@ -228,7 +357,14 @@ private:
     SystemRandom random_;
     SignalBridge signals_;
     std::unique_ptr<LauncherWindow> window_;
+    std::unique_ptr<NoticeSink> sink_;
     std::unique_ptr<LauncherShell> shell_;
+    std::deque<InstanceMessage> waiting_;
+    // Until the settings are read: an end asked for now ends at once.
+    bool reading_ = true;
+    bool ready_ = false;
+    bool abandoned_ = false;
+    bool signalled_ = false;
     bool closing_ = false;
 };
 
@@ -240,6 +376,17 @@ int handOver(SingleInstance& instance, const InstanceMessage& m) {
     }
     if (instance.send(m)) return 0;
     QTextStream(stderr) << "lorvanta: nothing was handed over: " << instance.errorString() << "\n";
+    return 1;
+}
+
+// The hand-over of a start that finds its data folder held by a launcher on
+// another runtime folder.
+int handOverToHolder(DataFolderLock& lock, const DataFolder& folder, const InstanceMessage& m) {
+    if (lock.handOver(m)) return 0;
+    QTextStream out(stderr);
+    out << "lorvanta: the data folder " << folder.path() << " is in use by another Lorvanta";
+    if (lock.holderProcess() > 0) out << " (process " << lock.holderProcess() << ")";
+    out << "; nothing was handed over to it: " << lock.errorString() << "\n";
     return 1;
 }
 
@@ -259,7 +406,21 @@ int main(int argc, char** argv) {
     std::unique_ptr<QApplication> app; // outlives the instance's socket
     SingleInstance instance;
     if (!instance.takeLock()) return handOver(instance, cl.second);
+    // One launcher per data folder too, whatever runtime folder a start sees
+    // (one without $XDG_RUNTIME_DIR sees another than the session's). "-exit"
+    // makes no folder: none can be held where there is none.
+    const platform::LinuxEnvironment environment;
+    const DataFolder folder(environment, cl.first.exitAtOnce ? DataFolder::Create::Never
+                                                             : DataFolder::Create::IfMissing);
+    DataFolderLock dataLock;
+    const DataFolderLock::Result held = dataLock.take(folder.path(), instance.folder());
+    if (held == DataFolderLock::Result::HeldElsewhere)
+        return handOverToHolder(dataLock, folder, cl.second);
     if (cl.first.exitAtOnce) return 0;
+    // A folder that cannot hold a file cannot hold the settings either, and
+    // start-up says so; a second launcher there could save nothing.
+    if (held == DataFolderLock::Result::Unavailable)
+        QTextStream(stderr) << "lorvanta: " << dataLock.errorString() << "\n";
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         QTextStream(stderr) << "lorvanta: no display to show the launcher on\n";
         return 1;
@@ -283,7 +444,8 @@ int main(int argc, char** argv) {
     }
 
     platform::LinuxPlatform os;
-    Launcher launcher(cl.first, os, instance);
-    if (!launcher.start(instance)) return 0;
+    Launcher launcher(cl.first, os, folder, instance);
+    QMetaObject::invokeMethod(
+        app.get(), [&launcher] { launcher.start(); }, Qt::QueuedConnection);
     return QCoreApplication::exec();
 }

@@ -64,7 +64,7 @@ struct Subsystems::Parts {
         hooks.expandPath = [this](const QString& path) {
             return window ? window->engine().expander.ExpandBasic(path, false) : path;
         };
-        hooks.saveSettings = [this] { core.file.WriteSettings(false); };
+        hooks.saveSettings = [this] { return core.file.WriteSettings(false); };
         return hooks;
     }
 
@@ -140,7 +140,7 @@ void Subsystems::attach(LauncherWindow& window, DesktopExpansionServices& expans
     p.text.setFocusWait([&window] { return window.previousWindow().keysTarget(); });
 
     p.clips.startUp(safeMode);
-    p.watcher = std::make_unique<ClipboardWatcher>(p.clips);
+    p.watcher = std::make_unique<ClipboardWatcher>(p.clips, p.platform.clipboard);
     ClipCommandServices clip;
     clip.history = &p.clips;
     clip.clipboard = &p.systemClipboard;

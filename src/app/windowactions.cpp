@@ -4,6 +4,7 @@
 #include "app/launcherwindow.h"
 #include "commands/engine.h"
 #include "core/history/pinning.h"
+#include "core/ini/savefailure.h"
 #include "core/keywords/addkeyword.h"
 #include "core/text/textkinds.h"
 #include "pane/resultpane.h"
@@ -192,8 +193,11 @@ void LauncherWindow::pinItem() {
         notAvailable(QStringLiteral("Pinning notes is"));
         return;
     }
+    if (o.refresh != PinOutcome::Refresh::None &&
+        !reportSave(core_.file.WriteSettings(false), *this,
+                    o.toast.isEmpty() ? QString() : o.toast + QStringLiteral(", but not saved")))
+        return;
     if (!o.toast.isEmpty()) toast(o.toast);
-    if (o.refresh != PinOutcome::Refresh::None) core_.file.WriteSettings(false);
 }
 
 void LauncherWindow::deleteCurrentFromHistory() {
@@ -233,8 +237,10 @@ void LauncherWindow::addDroppedPath(const QString& path) {
     const QString name = w->keywords;
     core_.store.append(std::make_unique<TExeWord>(*w));
     core_.store.rebuildTagList();
-    core_.file.WriteSettings(false);
-    toast(QStringLiteral("Keyword added: ") + name);
+    // Kept in memory when the save fails; the next save retries it.
+    if (reportSave(core_.file.WriteSettings(false), *this,
+                   QStringLiteral("Keyword ") + name + QStringLiteral(" added but not saved")))
+        toast(QStringLiteral("Keyword added: ") + name);
 }
 
 void LauncherWindow::dragEnterEvent(QDragEnterEvent* event) {

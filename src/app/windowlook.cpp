@@ -9,6 +9,7 @@
 #include "appearance/widgets/titlewidgets.h"
 #include "commands/engine.h"
 #include "core/exec/calculator.h"
+#include "core/ini/savefailure.h"
 #include "core/settings/setup.h"
 #include "pane/resultpane.h"
 
@@ -123,10 +124,13 @@ bool LauncherWindow::chooseSkin(const QString& name) {
         if (skin.name.compare(name, Qt::CaseInsensitive) != 0) continue;
         const std::optional<SkinChoice> choice = applyDesign(skin.path);
         placeWindow();
-        core_.file.WriteSettings(false);
+        const IoStatus saved = core_.file.WriteSettings(false);
         if (choice && !choice->skinNote.isEmpty())
             messageBox(QString::fromUtf16(kSkinInfoCaption), choice->skinNote);
-        toast(QStringLiteral("Skin: ") + skin.name);
+        if (reportSave(saved, *this,
+                       QStringLiteral("Skin ") + skin.name +
+                           QStringLiteral(" chosen but not saved")))
+            toast(QStringLiteral("Skin: ") + skin.name);
         return true;
     }
     toast(QStringLiteral("There is no skin named %1; the skins are: %2")

@@ -2,12 +2,28 @@
 
 #include "cliptext.h"
 #include "core/history/entrylist.h"
+#include "core/ini/damagedfile.h"
 #include "core/settings/setup.h"
+#include "core/util/notices.h"
 #include "core/util/seams.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace lorvanta {
+
+namespace {
+
+// A bound below 1 KiB is taken as the table's default.
+int kibOr(int value, const char16_t* key) {
+    if (value > 0) return value;
+    const SetupKeyDef* def = findSetupKey(key);
+    return def ? QString::fromUtf16(def->defaultText).toInt() : 1024;
+}
+
+const QString kProblemCaption = QStringLiteral("Lorvanta clipboard history problem");
+
+} // namespace
 
 ClipboardHistory::ClipboardHistory(const Setup& setup, const Clock& clock, QString storePath)
     : setup_(setup), clock_(clock), storePath_(std::move(storePath)) {}
@@ -27,10 +43,52 @@ bool ClipboardHistory::storing() const {
     return setup_.clipboardsniffer && setup_.clipboardhours > 0;
 }
 
+qint64 ClipboardHistory::maxStoreBytes() const {
+    return qint64(kibOr(setup_.clipmaxstore, u"clipmaxstore")) * 1024;
+}
+
+qint64 ClipboardHistory::maxClipBytes() const {
+    return std::min(qint64(kibOr(setup_.clipmaxsize, u"clipmaxsize")) * 1024, maxStoreBytes());
+}
+
 void ClipboardHistory::ReadClipBoard() {
     if (!storing()) return;
-    for (TMyClipItem& clip : readClipStore(storePath_, clock_.now(), setup_.clipboardhours))
+    ClipStoreRead read = loadClipStore(storePath_, clock_.now(), setup_.clipboardhours,
+                                       {maxClipBytes(), maxStoreBytes()});
+    if (!read.status.ok()) {
+        // Perhaps only for now (a disk error, permissions): the clips in it
+        // must not be replaced by this run's.
+        leaveStore_ = true;
+        notices::post(kProblemCaption,
+                      QStringLiteral("The clipboard history could not be read (%1). The file is "
+                                     "left as it is, and this session's clips are not saved.")
+                          .arg(read.status.detail()));
+        return;
+    }
+    if (!read.damage.isEmpty()) storeDamaged(read.damage, int(read.clips.size()));
+    for (TMyClipItem& clip : read.clips)
         list_.append(std::move(clip));
+    list_.dropOldestBeyond(maxStoreBytes());
+}
+
+void ClipboardHistory::storeDamaged(const QString& damage, int loaded) {
+    const QString kept = keepDamagedAside(storePath_);
+    if (kept.isEmpty()) {
+        leaveStore_ = true;
+        notices::post(kProblemCaption,
+                      QStringLiteral("The clipboard history %1 is damaged (%2) and could not be "
+                                     "moved aside. It is left as it is, and this session's clips "
+                                     "are not saved.")
+                          .arg(storePath_, damage));
+        return;
+    }
+    const QString loadedText =
+        loaded == 0   ? QStringLiteral("The history starts empty.")
+        : loaded == 1 ? QStringLiteral("The 1 clip that could be read was loaded.")
+                      : QStringLiteral("The %1 clips that could be read were loaded.").arg(loaded);
+    notices::post(kProblemCaption,
+                  QStringLiteral("The clipboard history %1 is damaged (%2). It was kept as %3. %4")
+                      .arg(storePath_, damage, kept, loadedText));
 }
 
 ClipSnapshot ClipboardHistory::snapshot() const {
@@ -38,17 +96,18 @@ ClipSnapshot ClipboardHistory::snapshot() const {
 }
 
 IoStatus ClipboardHistory::WriteClipBoard(bool forc) {
-    if (!storing() && !forc) return {};
+    // The user was told at start that this run's clips are not saved.
+    if ((!storing() && !forc) || leaveStore_) return {};
     return saver_.saveNow(snapshot());
 }
 
-void ClipboardHistory::shutDown() {
+IoStatus ClipboardHistory::shutDown() {
     saver_.shutDown();
-    WriteClipBoard(false);
+    return WriteClipBoard(false);
 }
 
 void ClipboardHistory::requestSave() {
-    if (!storing() || safeMode_ || !startupFinished_) return;
+    if (!storing() || safeMode_ || !startupFinished_ || leaveStore_) return;
     saver_.request(snapshot());
 }
 
@@ -61,9 +120,16 @@ void ClipboardHistory::clipboardChanged(const ClipboardChange& change) {
     lastClipChange_ = now;
     if (!change.hasText) return;
     lastTextClipChange_ = now;
+    // Too large a text is not recorded, as a text that could not be read.
+    if (change.tooLarge || clipTextBytes(change.text) > maxClipBytes()) {
+        lastClipText_.clear();
+        return;
+    }
     lastClipText_ = LineBreaksToBR(change.text);
     if (change.secret || !recording()) return;
-    if (list_.capture(lastClipText_, now)) requestSave();
+    if (!list_.capture(lastClipText_, now)) return;
+    list_.dropOldestBeyond(maxStoreBytes());
+    requestSave();
 }
 
 QStringList ClipboardHistory::newestClips(int count) const {
@@ -101,7 +167,8 @@ int ClipboardHistory::ClearClipboard() {
     list_.clear();
     // A save still running would bring the file back after the removal.
     saver_.waitIdle();
-    if (QFile::exists(storePath_)) QFile::remove(storePath_);
+    // A store left alone is the user's to look at, not the program's to delete.
+    if (!leaveStore_ && QFile::exists(storePath_)) QFile::remove(storePath_);
     return count;
 }
 

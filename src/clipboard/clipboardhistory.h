@@ -20,6 +20,8 @@ struct ClipboardChange {
     // The owner marked the entry as a secret (a password manager's
     // "x-kde-passwordManagerHint: secret"): never recorded.
     bool secret = false;
+    // The text is larger than a clip may be and was not read.
+    bool tooLarge = false;
 };
 
 // The clipboard history: the clips in memory, capture, the clip store
@@ -28,7 +30,13 @@ struct ClipboardChange {
 //
 // Settings are read live: `clipboardsniffer` (record clips),
 // `clipboardhours` (hours a clip is kept on disk; 0: the store is neither
-// read nor written), `incognito` with the letter "c" in `incognitoconfig`.
+// read nor written), `incognito` with the letter "c" in `incognitoconfig`,
+// `clipmaxsize` (KiB of one clip: a larger copy is not recorded) and
+// `clipmaxstore` (KiB of all clips: beyond it the oldest give way).
+//
+// A damaged store is kept aside (keepDamagedAside) with the clips that
+// could be read loaded, and the user is told; one that can be neither read
+// nor moved is never written over in this run.
 class ClipboardHistory final : public ClipCollection {
 public:
     ClipboardHistory(const Setup& setup, const Clock& clock, QString storePath);
@@ -44,8 +52,8 @@ public:
     // when `forc`; waits for a background save first.
     IoStatus WriteClipBoard(bool forc);
     // The end: no more background saves, the running one waited for, the
-    // final save written.
-    void shutDown();
+    // final save written; how that save went.
+    IoStatus shutDown();
 
     // --- capture ---
     void clipboardChanged(const ClipboardChange& change);
@@ -56,6 +64,9 @@ public:
     const QString& lastClipText() const { return lastClipText_; } // marked
     // Whether captures become clips now (sniffer on, not incognito "c").
     bool recording() const;
+    // The bounds in bytes, from the settings.
+    qint64 maxClipBytes() const;
+    qint64 maxStoreBytes() const;
 
     // --- the clips ---
     const ClipList& list() const { return list_; }
@@ -74,9 +85,12 @@ public:
 
     QString storePath() const { return storePath_; }
     ClipSaver& saver() { return saver_; }
+    // The store could be neither read nor kept aside: it is left alone.
+    bool storeLeftAlone() const { return leaveStore_; }
 
 private:
     bool storing() const;
+    void storeDamaged(const QString& damage, int loaded);
     void requestSave();
     ClipSnapshot snapshot() const;
 
@@ -90,6 +104,7 @@ private:
     QString lastClipText_;
     bool startupFinished_ = false;
     bool safeMode_ = false;
+    bool leaveStore_ = false;
 };
 
 } // namespace lorvanta

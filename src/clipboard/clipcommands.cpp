@@ -5,6 +5,7 @@
 #include "commands/dispatcher.h"
 #include "core/exec/executionhost.h"
 #include "core/ini/atomicfile.h"
+#include "core/ini/savefailure.h"
 #include "core/keywords/exeword.h"
 #include "core/keywords/keywordstore.h"
 #include "core/text/textkinds.h"
@@ -37,8 +38,8 @@ QString saveTextPart(const ClipCommandServices& s, const QString& text, const QS
                                                               QStringLiteral("Text files (*.txt)"),
                                                               QStringLiteral("txt"), proposed);
     if (!path) return proposed;
-    const IoStatus status = writeFileAtomically(*path, savedTextBytes(text));
-    if (!status.ok()) s.host->toast(QStringLiteral("Could not save ") + *path);
+    // A file of the user's choosing, for other programs: the umask decides who reads it.
+    reportSave(writeFileAtomically(*path, savedTextBytes(text), {}, kSharedFileMode), *s.host);
     return *path;
 }
 

@@ -26,6 +26,16 @@ struct ClipSnapshot {
 // so the last capture reaches the disk without waiting for the exit. Every
 // write, in the background or not, holds one lock: two writes of "c.dat"
 // never overlap, and each replaces the file atomically.
+//
+// Every save writes the whole store: the format numbers the clips from the
+// oldest, so an expired or deleted clip renumbers all that follow, and an
+// in-place append could not be atomic. The bounds of the history keep the
+// file small, and the background saves coalesce.
+//
+// A save that fails (a full disk, a read-only folder) is told to the user
+// once (a notice naming the file and the reason), not again until a save
+// has gone through; the clips stay in memory and every later save, the
+// exit's included, tries again.
 class ClipSaver {
 public:
     ClipSaver() = default;
@@ -47,6 +57,8 @@ public:
     bool busy() const;
     // How many saves have been written (tests).
     int written() const;
+    // The last save failed.
+    bool failing() const;
 
 private:
     void run(ClipSnapshot snapshot);
@@ -60,6 +72,7 @@ private:
     std::optional<ClipSnapshot> queued_;
     bool running_ = false;
     bool closing_ = false;
+    bool failing_ = false;
     int written_ = 0;
 };
 

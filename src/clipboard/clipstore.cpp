@@ -2,19 +2,64 @@
 
 #include "cliptext.h"
 #include "core/ini/atomicfile.h"
-#include "core/ini/myinifiles.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QStringDecoder>
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <optional>
 
 namespace lorvanta {
+
+qint64 clipTextBytes(QStringView text) {
+    qint64 n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80)
+            n += 1;
+        else if (u < 0x800)
+            n += 2;
+        else if (QChar::isHighSurrogate(u) && i + 1 < text.size() &&
+                 QChar::isLowSurrogate(text[i + 1].unicode()))
+            n += 4, ++i;
+        else
+            n += 3;
+    }
+    return n;
+}
 
 bool ClipList::capture(const QString& marked, const QDateTime& when) {
     if (!items_.empty() && items_.back().clipb == marked) return false;
     TMyClipItem clip;
     clip.clipb = marked;
     clip.ts = when;
-    items_.push_back(std::move(clip));
+    append(std::move(clip));
     return true;
+}
+
+void ClipList::append(TMyClipItem clip) {
+    bytes_ += clipTextBytes(clip.clipb);
+    items_.push_back(std::move(clip));
+}
+
+void ClipList::removeAt(int i) {
+    bytes_ -= clipTextBytes(items_[size_t(i)].clipb);
+    items_.erase(items_.begin() + i);
+}
+
+void ClipList::clear() {
+    items_.clear();
+    bytes_ = 0;
+}
+
+int ClipList::dropOldestBeyond(qint64 maxBytes) {
+    size_t n = 0;
+    while (n < items_.size() && bytes_ > maxBytes)
+        bytes_ -= clipTextBytes(items_[n++].clipb);
+    items_.erase(items_.begin(), items_.begin() + qsizetype(n));
+    return int(n);
 }
 
 int ClipList::indexOfText(const QString& marked) const {
@@ -56,8 +101,7 @@ bool clipKept(const TMyClipItem& clip, const QDateTime& now, int hours) {
 namespace {
 
 // The store is all ASCII apart from its byte order mark, so it is written
-// and, in its usual shape, read as bytes: at 5,000 clips the general ini
-// layer's line objects cost several times the file's own work.
+// as bytes.
 QByteArray storeBytes(const std::vector<TMyClipItem>& clips, const QDateTime& now, int hours) {
     qsizetype size = 3;
     for (const TMyClipItem& clip : clips)
@@ -79,93 +123,219 @@ QByteArray storeBytes(const std::vector<TMyClipItem>& clips, const QDateTime& no
     return out;
 }
 
+// Bytes that no text file holds: zeros, control characters other than the
+// blanks (random data has about one in eight), or broken UTF-8. One pass
+// without branches over a store that is nearly always ASCII.
+bool binaryBytes(QByteArrayView bytes) {
+    uchar control = 0, high = 0;
+    for (const char c : bytes) {
+        const uchar u = uchar(c);
+        control |= uchar(u < 0x20) & uchar(u != '\t') & uchar(u != '\n') & uchar(u != '\r');
+        high |= u;
+    }
+    return control || ((high & 0x80) && !bytes.isValidUtf8());
+}
+
+// The lines of a store, each at most `cap` bytes: of a longer line only the
+// start is kept and the rest passed over unread into memory, so an old
+// store holding a copy of 100 MB costs its other clips only. The bytes are
+// judged on the way.
+class LineReader {
+public:
+    LineReader(QIODevice& in, qint64 cap) : in_(in), cap_(cap) {}
+
+    // The next line without its line end; false at the end of the input.
+    bool next(QByteArray& line, bool& cut) {
+        line.resize(std::min<qint64>(cap_, kPiece) + 1);
+        qint64 n = in_.readLine(line.data(), line.size());
+        if (n <= 0) return false;
+        line.truncate(n);
+        keepTail(line);
+        cut = false;
+        // A line longer than the piece: the rest up to the cap is taken,
+        // what lies beyond is passed over.
+        while (!line.endsWith('\n') && !in_.atEnd()) {
+            char piece[kPiece];
+            n = in_.readLine(piece, sizeof piece);
+            if (n <= 0) break;
+            const QByteArrayView more(piece, n);
+            keepTail(more);
+            if (line.size() + n <= cap_)
+                line += more;
+            else
+                cut = true;
+            if (more.endsWith('\n')) break;
+        }
+        binary_ = binary_ || binaryBytes(line);
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        return true;
+    }
+    bool binary() const { return binary_; }
+    // The input's last bytes, for the check of its end.
+    const QByteArray& tail() const { return tail_; }
+    bool failed() const { return in_.isSequential() ? false : !in_.atEnd(); }
+
+private:
+    static constexpr qint64 kPiece = 64 * 1024;
+    void keepTail(QByteArrayView bytes) {
+        tail_ += bytes.last(std::min<qsizetype>(bytes.size(), 4));
+        tail_ = tail_.right(4);
+    }
+    QIODevice& in_;
+    const qint64 cap_;
+    QByteArray tail_;
+    bool binary_ = false;
+};
+
 // The values of one section as the ini layer would find them: the first
 // line of each key, names without case, blanks around them trimmed.
 struct RawSection {
-    QByteArrayView txt, time;
-    bool hasTxt = false, hasTime = false, seen = false;
+    QByteArray txt, time;
+    bool hasTxt = false, hasTime = false;
+    bool txtTooLong = false; // the value was longer than a clip may be
+};
+
+// What a scan of the store's lines found besides the sections.
+struct Scan {
+    std::map<qsizetype, RawSection> sections; // by number: gaps are allowed
+    bool strayLine = false;                   // a line that is no section, key, comment or blank
 };
 
 bool sectionNumber(QByteArrayView name, qsizetype& n) {
-    if (name.size() < 2 || (name[0] != 'C' && name[0] != 'c')) return false;
+    if (name.size() < 2 || name.size() > 12 || (name[0] != 'C' && name[0] != 'c')) return false;
     bool ok = false;
     n = name.sliced(1).toLongLong(&ok);
     // "C01" is not "C1" to the ini layer.
     return ok && n >= 0 && QByteArray::number(n) == name.sliced(1);
 }
 
-// False when the file is not plain ASCII ini (then the ini layer reads it).
-bool scanStore(QByteArrayView bytes, std::vector<RawSection>& sections) {
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
+// The store is all ASCII apart from its byte order mark, so it is read as
+// bytes: at 5,000 clips the general ini layer's line objects cost several
+// times the file's own work. Other text (a note in a section of its own) is
+// UTF-8 by then, and only ever skipped.
+Scan scanStore(LineReader& lines) {
+    Scan scan;
     RawSection* current = nullptr;
-    bool firstOfName = false;
-    while (!bytes.isEmpty()) {
-        qsizetype end = bytes.indexOf('\n');
-        if (end < 0) end = bytes.size();
-        QByteArrayView line = bytes.first(end).trimmed();
-        bytes = bytes.sliced(std::min(end + 1, bytes.size()));
-        for (const char c : line)
-            if (uchar(c) >= 0x80 || c == 0) return false;
-        if (line.isEmpty()) continue;
+    QByteArray buffer;
+    bool cut = false;
+    while (lines.next(buffer, cut)) {
+        const QByteArrayView line = QByteArrayView(buffer).trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#')) continue;
         if (line.startsWith('[') && line.endsWith(']')) {
             qsizetype n = 0;
             current = nullptr;
             if (!sectionNumber(line.sliced(1, line.size() - 2).trimmed(), n)) continue;
-            if (n > qsizetype(sections.size()) + 100000) return false;
-            if (size_t(n) >= sections.size()) sections.resize(size_t(n) + 1);
-            current = &sections[size_t(n)];
-            firstOfName = !current->seen;
-            current->seen = true;
+            // A repeated section: the first counts.
+            if (const auto [it, added] = scan.sections.try_emplace(n); added) current = &it->second;
             continue;
         }
         const qsizetype eq = line.indexOf('=');
-        if (!current || !firstOfName || eq < 0) continue;
+        if (eq < 0) {
+            scan.strayLine = true;
+            continue;
+        }
+        if (!current) continue;
         const QByteArrayView key = line.first(eq).trimmed();
         const QByteArrayView value = line.sliced(eq + 1).trimmed();
-        if (key.compare("txt", Qt::CaseInsensitive) == 0 && !current->hasTxt)
-            current->txt = value, current->hasTxt = true;
-        else if (key.compare("time", Qt::CaseInsensitive) == 0 && !current->hasTime)
-            current->time = value, current->hasTime = true;
+        if (key.compare("txt", Qt::CaseInsensitive) == 0 && !current->hasTxt) {
+            current->txt = value.toByteArray(), current->hasTxt = true;
+            current->txtTooLong = cut;
+        } else if (key.compare("time", Qt::CaseInsensitive) == 0 && !current->hasTime) {
+            current->time = value.toByteArray(), current->hasTime = true;
+        }
     }
-    return true;
+    return scan;
 }
 
-std::optional<TMyClipItem> readClip(const QString& txt, const QString& time) {
-    const std::optional<QDateTime> ts = parseClipTime(time);
-    if (!ts) return std::nullopt;
-    TMyClipItem clip;
-    clip.clipb = txt;
-    clip.ts = *ts;
-    return clip;
+void addDamage(QString& damage, const QString& what) {
+    if (!damage.isEmpty()) damage += QStringLiteral("; ");
+    damage += what;
 }
 
-std::vector<TMyClipItem> readIni(const TMemIniFile& ini, const QDateTime& now, int hours) {
-    std::vector<TMyClipItem> out;
-    for (int n = 0;; ++n) {
-        const QString section = u'C' + QString::number(n);
-        if (!ini.SectionExists(section)) break;
-        const QString txt = ini.ReadString(section, QStringLiteral("txt"), QString());
-        const QString time = ini.ReadString(section, QStringLiteral("time"), QStringLiteral("0"));
-        std::optional<TMyClipItem> clip = readClip(HexDecodeUTF16(txt), HexDecodeUTF16(time));
-        if (!clip) break;
-        if (clipKept(*clip, now, hours)) out.push_back(std::move(*clip));
+// A store's lines. `written` when the file has the form the writer gives it
+// (UTF-8 with byte order mark), which ends with an empty line.
+ClipStoreRead readStoreLines(QIODevice& in, bool written, const QDateTime& now, int hours,
+                             const ClipStoreLimits& limits) {
+    ClipStoreRead out;
+    // "txt=" and the blanks around it, and four hex digits for each byte.
+    const qint64 cap =
+        limits.clipBytes > 0 ? limits.clipBytes * 4 + 64 : std::numeric_limits<qint64>::max() / 2;
+    LineReader lines(in, cap);
+    Scan scan = scanStore(lines);
+    bool brokenText = false;
+    for (auto& [n, raw] : scan.sections) {
+        if (!raw.hasTime) {
+            ++out.unreadable;
+            continue;
+        }
+        const std::optional<QDateTime> ts = parseClipTime(HexDecodeUTF16(raw.time));
+        if (!ts) {
+            ++out.unreadable;
+            continue;
+        }
+        TMyClipItem clip;
+        clip.ts = *ts;
+        if (!clipKept(clip, now, hours)) continue;
+        // Each code unit is at least one byte: far too long a value is
+        // skipped before it is decoded.
+        if (raw.txtTooLong || (limits.clipBytes > 0 && raw.txt.size() / 4 > limits.clipBytes))
+            continue;
+        clip.clipb = HexDecodeUTF16(raw.txt);
+        // Decoding stops at the first pair that is not hex.
+        if (clip.clipb.size() * 4 != raw.txt.size()) brokenText = true;
+        raw.txt.clear();
+        if (limits.clipBytes > 0 && clipTextBytes(clip.clipb) > limits.clipBytes) continue;
+        out.clips.push_back(std::move(clip));
     }
+    if (limits.storeBytes > 0) {
+        ClipList bounded;
+        for (TMyClipItem& clip : out.clips)
+            bounded.append(std::move(clip));
+        bounded.dropOldestBeyond(limits.storeBytes);
+        out.clips = bounded.items();
+    }
+    if (lines.failed()) {
+        out.clips.clear();
+        out.status = IoStatus::failure(IoStatus::Code::ReadFailed, in.errorString());
+        return out;
+    }
+    if (lines.binary())
+        addDamage(out.damage, QStringLiteral("it holds bytes that no text file holds"));
+    if (scan.strayLine)
+        addDamage(out.damage, QStringLiteral("it has lines that are not part of a clip store"));
+    if (out.unreadable > 0)
+        addDamage(out.damage,
+                  out.unreadable == 1
+                      ? QStringLiteral("1 clip could not be read")
+                      : QStringLiteral("%1 clips could not be read").arg(out.unreadable));
+    if (brokenText) addDamage(out.damage, QStringLiteral("the text of a clip is cut or broken"));
+    // The writer ends every clip with an empty line; a file of its form
+    // without one was cut off in its last clip.
+    if (written && !scan.sections.empty() && !lines.tail().endsWith("\r\n\r\n"))
+        addDamage(out.damage, QStringLiteral("it ends in the middle of a clip"));
     return out;
 }
 
-std::vector<TMyClipItem> readBytes(const QByteArray& bytes, const QDateTime& now, int hours) {
-    std::vector<RawSection> sections;
-    if (!scanStore(bytes, sections))
-        return readIni(TMemIniFile::FromText(QString::fromUtf8(bytes)), now, hours);
-    std::vector<TMyClipItem> out;
-    out.reserve(sections.size());
-    for (const RawSection& raw : sections) {
-        if (!raw.seen) break;
-        std::optional<TMyClipItem> clip = readClip(
-            HexDecodeUTF16(raw.txt), raw.hasTime ? HexDecodeUTF16(raw.time) : HexDecodeUTF16(u"0"));
-        if (!clip) break;
-        if (clipKept(*clip, now, hours)) out.push_back(std::move(*clip));
+// Reads a store from `in` (a file or a buffer), whatever its byte order mark.
+ClipStoreRead readStore(QIODevice& in, const QDateTime& now, int hours,
+                        const ClipStoreLimits& limits) {
+    const QByteArray head = in.peek(3);
+    if (head.startsWith("\xEF\xBB\xBF")) {
+        in.skip(3);
+        return readStoreLines(in, true, now, hours, limits);
     }
+    const bool le = head.startsWith("\xFF\xFE"), be = head.startsWith("\xFE\xFF");
+    if (!le && !be) return readStoreLines(in, false, now, hours, limits);
+    // UTF-16, as an editor may leave it: read as the same text in UTF-8.
+    in.skip(2);
+    QStringDecoder decoder(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    QByteArray utf8 = QString(decoder(in.readAll())).toUtf8();
+    QBuffer buffer(&utf8);
+    buffer.open(QIODevice::ReadOnly);
+    ClipStoreRead out = readStoreLines(buffer, false, now, hours, limits);
+    if (decoder.hasError())
+        addDamage(out.damage, QStringLiteral("it holds bytes that no text file holds"));
     return out;
 }
 
@@ -180,18 +350,37 @@ IoStatus writeClipStore(const QString& path, const std::vector<TMyClipItem>& cli
     return writeFileAtomically(path, storeBytes(clips, now, hours), {}, kPrivateFileMode);
 }
 
-std::vector<TMyClipItem> readClipStore(const QString& path, const QDateTime& now, int hours) {
+ClipStoreRead loadClipStore(const QString& path, const QDateTime& now, int hours,
+                            const ClipStoreLimits& limits) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
-    // Other encodings (a UTF-16 store) go through the ini layer.
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-        return readIni(TMemIniFile::Create(path), now, hours);
-    return readBytes(bytes, now, hours);
+    if (!file.exists()) return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        ClipStoreRead out;
+        out.status = IoStatus::failure(IoStatus::Code::ReadFailed,
+                                       path + QStringLiteral(": ") + file.errorString());
+        return out;
+    }
+    ClipStoreRead out = readStore(file, now, hours, limits);
+    if (!out.status.ok())
+        out.status =
+            IoStatus::failure(out.status.code(), path + QStringLiteral(": ") + out.status.detail());
+    return out;
+}
+
+std::vector<TMyClipItem> readClipStore(const QString& path, const QDateTime& now, int hours) {
+    return loadClipStore(path, now, hours).clips;
+}
+
+ClipStoreRead parseClipStoreText(const QString& text, const QDateTime& now, int hours,
+                                 const ClipStoreLimits& limits) {
+    QByteArray bytes = text.toUtf8();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readStoreLines(buffer, false, now, hours, limits);
 }
 
 std::vector<TMyClipItem> parseClipStore(const QString& text, const QDateTime& now, int hours) {
-    return readBytes(text.toUtf8(), now, hours);
+    return parseClipStoreText(text, now, hours).clips;
 }
 
 } // namespace lorvanta

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <iterator>
 #include <set>
 #include <sys/stat.h>
 #include <utility>
@@ -78,17 +79,23 @@ private:
         if (!e) return; // an unreadable file does not hide the id further down
         seenIds_.insert(id);
         if (!listedEntry(*e, context_)) return;
+        const QStringList locales = context_.locales();
         TMyShellItem item;
-        item.name = localizedName(*e, context_.locale);
+        item.name = localizedValue(e->translations, QStringLiteral("Name"), e->name, locales);
+        if (item.name.isEmpty()) return;
         item.path = file;
+        describeApplication(*e, locales, item);
         if (context_.pick == AppDiscovery::Pick::SettingsPanels) {
             item.root = QStringLiteral("rfSettings");
             item.title = QStringLiteral("System settings");
-        } else {
-            item.root = QString::fromUtf16(kApplicationsRoot);
-            item.title = rel.isEmpty() ? QStringLiteral("Applications") : rel;
+            items_.push_back(std::move(item));
+            return;
         }
-        if (!item.name.isEmpty()) items_.push_back(std::move(item));
+        item.root = QString::fromUtf16(kApplicationsRoot);
+        if (item.title.isEmpty()) item.title = rel.isEmpty() ? QStringLiteral("Applications") : rel;
+        std::vector<TMyShellItem> actions = applicationActions(*e, item, locales);
+        items_.push_back(std::move(item));
+        std::move(actions.begin(), actions.end(), std::back_inserter(items_));
     }
 
     const AppDiscovery& context_;
@@ -100,6 +107,31 @@ private:
 
 QStringList applicationFolders(const QProcessEnvironment& env) {
     return xdgApplicationFolders(env);
+}
+
+QStringList storeExportRoots(const QProcessEnvironment& env) {
+    return {xdgDataHome(env) + QStringLiteral("/flatpak/exports/share"),
+            QStringLiteral("/var/lib/flatpak/exports/share"),
+            QStringLiteral("/var/lib/snapd/desktop")};
+}
+
+QStringList applicationFolders(const QProcessEnvironment& env, const QStringList& exportRoots) {
+    QStringList folders = applicationFolders(env);
+    // The same folder may be named another way ("/a//b/", or through a link).
+    QSet<QString> known;
+    const auto sameAs = [](const QString& folder) {
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(folder) : canonical;
+    };
+    for (const QString& f : folders)
+        known.insert(sameAs(f));
+    for (const QString& root : exportRoots) {
+        const QString folder = QDir::cleanPath(root + QStringLiteral("/applications"));
+        if (!QDir::isAbsolutePath(folder) || !QFileInfo(folder).isDir()) continue;
+        if (!known.contains(sameAs(folder))) folders.append(folder);
+        known.insert(sameAs(folder));
+    }
+    return folders;
 }
 
 QStringList currentDesktops(const QProcessEnvironment& env) {
@@ -115,28 +147,93 @@ QString messagesLocale(const QProcessEnvironment& env) {
     return {};
 }
 
+QStringList preferredLanguages(const QProcessEnvironment& env) {
+    return env.value(QStringLiteral("LANGUAGE")).split(u':', Qt::SkipEmptyParts);
+}
+
+QString localizedValue(const QHash<QString, QString>& translations, const QString& key,
+                       const QString& plain, const QStringList& locales) {
+    for (const QString& locale : locales) {
+        // ll_CC.ENCODING@MODIFIER: the encoding never takes part in the match.
+        QString rest = locale;
+        QString modifier;
+        if (const qsizetype at = rest.indexOf(u'@'); at >= 0) {
+            modifier = rest.sliced(at);
+            rest.truncate(at);
+        }
+        if (const qsizetype dot = rest.indexOf(u'.'); dot >= 0) rest.truncate(dot);
+        const QString lang = rest.section(u'_', 0, 0);
+        QStringList tags;
+        if (rest != lang) {
+            if (!modifier.isEmpty()) tags << rest + modifier;
+            tags << rest;
+        }
+        if (!modifier.isEmpty()) tags << lang + modifier;
+        tags << lang;
+        for (const QString& tag : tags) {
+            const QString v = translations.value(key + u'[' + tag + u']');
+            if (!tag.isEmpty() && !v.isEmpty()) return v;
+        }
+    }
+    return plain;
+}
+
 QString localizedName(const DesktopEntry& entry, const QString& locale) {
-    // ll_CC.ENCODING@MODIFIER: the encoding never takes part in the match.
-    QString rest = locale;
-    QString modifier;
-    if (const qsizetype at = rest.indexOf(u'@'); at >= 0) {
-        modifier = rest.sliced(at);
-        rest.truncate(at);
+    return localizedValue(entry.translations, QStringLiteral("Name"), entry.name, {locale});
+}
+
+namespace {
+
+// A description line: a value's line breaks and tabs become blanks.
+QString oneLine(QString text) {
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control) c = u' ';
+    return text.simplified();
+}
+
+} // namespace
+
+void describeApplication(const DesktopEntry& entry, const QStringList& locales,
+                         TMyShellItem& item) {
+    const QString comment = oneLine(
+        localizedValue(entry.translations, QStringLiteral("Comment"), entry.comment, locales));
+    const QString generic = oneLine(localizedValue(
+        entry.translations, QStringLiteral("GenericName"), entry.genericName, locales));
+    if (!comment.isEmpty())
+        item.title = comment;
+    else if (!generic.isEmpty())
+        item.title = generic;
+    const QString translatedKeywords =
+        localizedValue(entry.translations, QStringLiteral("Keywords"), QString(), locales);
+    QStringList words =
+        translatedKeywords.isEmpty() ? entry.keywords : desktopListValue(translatedKeywords);
+    words << generic << execProgramName(entry.exec);
+    QStringList terms;
+    for (const QString& w : std::as_const(words)) {
+        const QString t = oneLine(w).toLower();
+        if (!t.isEmpty() && !terms.contains(t)) terms << t;
     }
-    if (const qsizetype dot = rest.indexOf(u'.'); dot >= 0) rest.truncate(dot);
-    const QString lang = rest.section(u'_', 0, 0);
-    QStringList keys;
-    if (rest != lang) {
-        if (!modifier.isEmpty()) keys << rest + modifier;
-        keys << rest;
+    item.terms = terms.join(u'\n');
+}
+
+std::vector<TMyShellItem> applicationActions(const DesktopEntry& entry, const TMyShellItem& app,
+                                             const QStringList& locales) {
+    std::vector<TMyShellItem> out;
+    for (const DesktopAction& a : entry.actions) {
+        const QString name =
+            oneLine(localizedValue(a.translations, QStringLiteral("Name"), a.name, locales));
+        const QByteArray identifier = desktopActionIdentifier(a.id);
+        if (name.isEmpty() || a.exec.trimmed().isEmpty() || identifier.isEmpty()) continue;
+        TMyShellItem item;
+        item.name = app.name + QStringLiteral(": ") + name;
+        item.path = app.path;
+        item.root = app.root;
+        item.title = app.title;
+        item.ps = identifier;
+        item.terms = execProgramName(a.exec).toLower();
+        out.push_back(std::move(item));
     }
-    if (!modifier.isEmpty()) keys << lang + modifier;
-    keys << lang;
-    for (const QString& k : keys) {
-        const QString v = entry.localizedNames.value(k);
-        if (!k.isEmpty() && !v.isEmpty()) return v;
-    }
-    return entry.name;
+    return out;
 }
 
 bool listedEntry(const DesktopEntry& e, const AppDiscovery& context) {

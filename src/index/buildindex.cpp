@@ -26,11 +26,16 @@ QString withSlash(QString path) {
     return path;
 }
 
-// Items of a discovery under the scan's key rule: file name + its folder.
+// Items of a discovery under the scan's key rule: file name + its folder;
+// a desktop action's row adds its action to the name ("/" joins them, which
+// no file name holds).
 void addDiscovered(std::vector<TMyShellItem> items, IndexList& list) {
     for (TMyShellItem& item : items) {
         const QFileInfo fi(item.path);
-        const QString key = fi.fileName() + fi.dir().dirName();
+        QString name = fi.fileName();
+        if (const QString action = desktopActionOf(item.ps); !action.isEmpty())
+            name += u'/' + action;
+        const QString key = indexKey(name, fi.dir().dirName());
         list.add(key, std::make_unique<TMyShellItem>(std::move(item)));
     }
 }
@@ -38,7 +43,7 @@ void addDiscovered(std::vector<TMyShellItem> items, IndexList& list) {
 // Items keyed by name + their title ("Places", "System settings").
 void addTitled(std::vector<TMyShellItem> items, IndexList& list) {
     for (TMyShellItem& item : items) {
-        const QString key = item.name + item.title;
+        const QString key = titledKey(item.name, item.title);
         list.add(key, std::make_unique<TMyShellItem>(std::move(item)));
     }
 }
@@ -56,15 +61,17 @@ int scanNamedRoot(const QString& root, const QString& mask, bool foldersOnly, co
     scan.excludes = plan.excludes;
     scan.stop = stop;
     IndexList found;
+    scan.hidden = plan.includeHidden;
     const int visited = ScanFolder(folder, scan, found);
-    const QString locale = messagesLocale(plan.env);
+    const QStringList locales = discoveryContext(plan, AppDiscovery::Pick::Menu).locales();
     for (const IndexList::Entry& e : found.entries()) {
         auto item = std::make_unique<TMyShellItem>(*e.item);
-        if (!plan.includeHidden && item->name.startsWith(u'.')) continue;
         if (item->path.endsWith(u".desktop")) {
             const auto entry = readDesktopEntry(item->path);
-            if (!entry || localizedName(*entry, locale).isEmpty()) continue;
-            item->name = localizedName(*entry, locale);
+            if (!entry) continue;
+            item->name =
+                localizedValue(entry->translations, QStringLiteral("Name"), entry->name, locales);
+            if (item->name.isEmpty()) continue;
         }
         list.add(e.key, std::move(item));
     }
@@ -92,7 +99,8 @@ int scanIndexFolders(const IndexPlan& plan, IndexList& list, const std::atomic<b
     int visited = 0;
     for (const TMyScanItem& folder : plan.folders) {
         if (stopped(stop)) break;
-        visited += std::max(0, scanIndexFolder(folder, list, stop, plan.excludes));
+        visited += std::max(
+            0, scanIndexFolder(folder, list, stop, plan.excludes, nullptr, plan.folderHidden));
     }
     return visited;
 }
@@ -108,17 +116,26 @@ int scanStoreApps(const IndexPlan& plan, IndexList& list, const std::atomic<bool
     scan.stop = stop;
     IndexList found;
     const int visited = ScanFolder(folder, scan, found);
+    const QStringList locales = discoveryContext(plan, AppDiscovery::Pick::Menu).locales();
     for (const IndexList::Entry& e : found.entries()) {
         // Each shortcut is named after its app; the extension is not part of it.
         auto item = std::make_unique<TMyShellItem>(*e.item);
         item->name.chop(8); // ".desktop"
+        // The shortcut is a copy of the app's entry: its comment, other
+        // words and actions are the app's.
+        std::vector<TMyShellItem> actions;
+        if (const auto entry = readDesktopEntry(item->path)) {
+            describeApplication(*entry, locales, *item);
+            actions = applicationActions(*entry, *item, locales);
+        }
         list.add(e.key, std::move(item));
+        addDiscovered(std::move(actions), list);
     }
     return visited;
 }
 
 void addSettingsPages(const IndexPlan& plan, IndexList& list) {
-    addTitled(discoverApplications(applicationFolders(plan.env),
+    addTitled(discoverApplications(applicationFolders(plan),
                                    discoveryContext(plan, AppDiscovery::Pick::SettingsPanels)),
               list);
     addTitled(readSettingsPages(plan.dataFolder, plan.programFolder), list);
@@ -130,13 +147,18 @@ AppDiscovery discoveryContext(const IndexPlan& plan, AppDiscovery::Pick pick) {
     AppDiscovery context;
     context.pick = pick;
     context.locale = messagesLocale(plan.env);
+    context.languages = preferredLanguages(plan.env);
     context.desktops = currentDesktops(plan.env);
     context.searchPath = plan.env.value(QStringLiteral("PATH")).split(u':', Qt::SkipEmptyParts);
     return context;
 }
 
+QStringList applicationFolders(const IndexPlan& plan) {
+    return applicationFolders(plan.env, plan.exportRoots);
+}
+
 QStringList menuFolders(const IndexPlan& plan) {
-    QStringList folders = applicationFolders(plan.env);
+    QStringList folders = applicationFolders(plan);
     // Store apps come once, through the "Apps" folder, when that step runs.
     if (plan.storeApps && plan.syncStoreApps)
         folders.removeIf([](const QString& f) { return isStoreAppFolder(f); });
@@ -155,6 +177,8 @@ IndexPlan makeIndexPlan(const Setup& setup, const QString& dataFolder, const QSt
     for (const QString& root : setup.indexextraitems.split(u',', Qt::SkipEmptyParts))
         if (!root.trimmed().isEmpty()) plan.extraRoots.append(root.trimmed());
     plan.includeHidden = setup.includehidden;
+    // Above 0 the original read index folders as the shell lists them.
+    plan.folderHidden = setup.indexmode <= 0 || setup.includehidden;
     for (TMyScanItem item : readScanDirs(setup.scandirs)) {
         if (expand) item.path = expand(item.path);
         item.path = withSlash(item.path);
@@ -168,6 +192,7 @@ IndexPlan makeIndexPlan(const Setup& setup, const QString& dataFolder, const QSt
     plan.dataFolder = withSlash(dataFolder);
     plan.programFolder = withSlash(programFolder);
     plan.env = env;
+    plan.exportRoots = storeExportRoots(env);
     return plan;
 }
 
@@ -215,7 +240,7 @@ QString storeAppsFolder(const IndexPlan& plan) {
 QString syncStoreAppsFolder(const IndexPlan& plan, bool flush, const std::atomic<bool>* stop) {
     StoreAppContext context;
     context.dataFolder = plan.dataFolder;
-    context.applicationFolders = applicationFolders(plan.env);
+    context.applicationFolders = applicationFolders(plan);
     context.discovery = discoveryContext(plan, AppDiscovery::Pick::Menu);
     context.stop = stop;
     // "$FLUSHUWP$" on the main thread may meet a rebuild's sync on the worker.

@@ -21,11 +21,16 @@ struct IndexPlan {
     QStringList extraRoots;       // indexextraitems, split at "," and trimmed
     bool includeHidden = true;    // dot entries of the named roots
     QVector<TMyScanItem> folders; // the index folders, paths expanded
-    bool storeApps = true;        // Flatpak and Snap apps through the "Apps" folder
-    bool settingsPages = true;    // settings panels and windowssettings.txt
-    QStringList excludes;         // folders holding one of these are not scanned
-    QString dataFolder;           // ends with "/"
-    QString programFolder;        // ends with "/"
+    // Dot entries of the index folders: always with `indexmode` 0 or below
+    // (entries read straight from the file system), else as includehidden.
+    bool folderHidden = true;
+    // Where Flatpak and Snap export their applications (storeExportRoots).
+    QStringList exportRoots;
+    bool storeApps = true;     // Flatpak and Snap apps through the "Apps" folder
+    bool settingsPages = true; // settings panels and windowssettings.txt
+    QStringList excludes;      // folders holding one of these are not scanned
+    QString dataFolder;        // ends with "/"
+    QString programFolder;     // ends with "/"
     QProcessEnvironment env;
     // The store step, when the store library is linked in: syncs the "Apps"
     // folder before it is scanned. Unset = the folder is scanned as it is.
@@ -48,6 +53,10 @@ QString rootFolder(const QString& root, const QProcessEnvironment& env);
 
 // How the plan's environment picks and names applications.
 AppDiscovery discoveryContext(const IndexPlan& plan, AppDiscovery::Pick pick);
+
+// The application folders of the plan: those of the XDG variables, then the
+// store export folders that exist and that those do not name.
+QStringList applicationFolders(const IndexPlan& plan);
 
 // The application folders whose entries are the menu's applications: all
 // of them, less the store-app exports when the store step brings those.

@@ -65,6 +65,9 @@ void IndexSnapshot::add(const TMyShellItem& item) {
         otherNames_.add(number, reinterpret_cast<const char16_t*>(item.name.utf16()),
                         size_t(item.name.size()));
     if (!item.ps.isEmpty()) identifiers_.add(number, item.ps.constData(), size_t(item.ps.size()));
+    if (!item.terms.isEmpty())
+        terms_.add(number, reinterpret_cast<const char16_t*>(item.terms.utf16()),
+                   size_t(item.terms.size()));
     if (item.mtype != 0) types_.emplace_back(number, item.mtype);
     records_.push_back(r);
     names_.add(item.name);
@@ -75,7 +78,14 @@ void IndexSnapshot::finish() {
     titles_.finish();
     otherNames_.finish();
     identifiers_.finish();
+    terms_.finish();
     types_.shrink_to_fit();
+}
+
+IndexCollection::ItemTerms IndexSnapshot::terms(size_t k) const {
+    size_t length = 0;
+    const char16_t* words = terms_.textAt(k, &length);
+    return {terms_.entryAt(k), QStringView(words, qsizetype(length))};
 }
 
 TMyShellItem IndexSnapshot::item(size_t i) const {
@@ -92,6 +102,8 @@ TMyShellItem IndexSnapshot::item(size_t i) const {
         item.name = QString::fromUtf16(name, qsizetype(length));
     if (const char* ps = identifiers_.find(quint32(i), &length))
         item.ps = QByteArray(ps, qsizetype(length));
+    if (const char16_t* words = terms_.find(quint32(i), &length))
+        item.terms = QString::fromUtf16(words, qsizetype(length));
     const auto type =
         std::lower_bound(types_.begin(), types_.end(), std::pair(quint32(i), INT_MIN));
     if (type != types_.end() && type->first == i) item.mtype = type->second;
@@ -129,7 +141,9 @@ std::vector<TMyShellItem> FileIndex::items() const {
 }
 
 void FileIndex::publish(std::shared_ptr<const IndexSnapshot> snapshot) {
-    if (snapshot) snapshot_ = std::move(snapshot);
+    if (!snapshot) return;
+    snapshot_ = std::move(snapshot);
+    ++revision_;
 }
 
 // Between a worker and the index it reports to: the index lets go of a

@@ -37,6 +37,14 @@ public:
     }
     // Null when entry has none.
     const Char* find(quint32 entry, size_t* length) const;
+    // The entries that have a text, in ascending order: the k-th one's
+    // number, and its text.
+    size_t count() const { return spans_.size(); }
+    quint32 entryAt(size_t k) const { return spans_[k].entry; }
+    const Char* textAt(size_t k, size_t* length) const {
+        *length = spans_[k].length;
+        return pool_.data() + spans_[k].at;
+    }
     void finish() {
         pool_.shrink_to_fit();
         spans_.shrink_to_fit();
@@ -61,6 +69,8 @@ public:
     size_t size() const { return records_.size(); }
     TMyShellItem item(size_t i) const;
     const NameTable& names() const { return names_; }
+    size_t termsCount() const { return terms_.count(); }
+    IndexCollection::ItemTerms terms(size_t k) const;
 
 private:
     friend std::shared_ptr<const IndexSnapshot> makeIndexSnapshot(std::vector<TMyShellItem>);
@@ -77,7 +87,8 @@ private:
     std::vector<Record> records_;
     StringTable roots_, titles_;
     SparseTexts<char16_t> otherNames_;
-    SparseTexts<char> identifiers_;              // ps
+    SparseTexts<char> identifiers_; // ps
+    SparseTexts<char16_t> terms_;
     std::vector<std::pair<quint32, int>> types_; // mtype where it is not 0
     NameTable names_;
 };
@@ -98,6 +109,10 @@ public:
     void setIndexFolders(bool defined) { folders_ = defined; }
     const NameTable& names() const override { return snapshot_->names(); }
     TMyShellItem item(size_t i) const override { return snapshot_->item(i); }
+    size_t termsCount() const override { return snapshot_->termsCount(); }
+    ItemTerms terms(size_t k) const override { return snapshot_->terms(k); }
+    // Counts the publishes.
+    quint64 revision() const override { return revision_; }
     // Every item, in index order.
     std::vector<TMyShellItem> items() const;
     std::shared_ptr<const IndexSnapshot> snapshot() const { return snapshot_; }
@@ -118,6 +133,7 @@ public:
 
 private:
     std::shared_ptr<const IndexSnapshot> snapshot_;
+    quint64 revision_ = 0;
     bool folders_ = false;
     void retireWorker();
     QThread* worker_ = nullptr;

@@ -144,6 +144,24 @@ void IndexList::clear() {
     taken_ = 0;
 }
 
+QString indexKey(const QString& name, const QString& folder) {
+    // Case folding never makes nor takes a "/" or a backslash, so the escaped
+    // forms of two names are equal ignoring case only when the names are.
+    if (!name.contains(u'/') && !name.contains(u'\\')) return name + u'/' + folder;
+    QString escaped;
+    escaped.reserve(name.size() + 4);
+    for (const QChar c : name) {
+        if (c == u'/' || c == u'\\') escaped += u'\\';
+        escaped += c;
+    }
+    return escaped + u'/' + folder;
+}
+
+QString titledKey(const QString& name, const QString& title) {
+    // A folder's name never begins with "/".
+    return indexKey(name, u'/' + title);
+}
+
 bool passesMask(const QString& fileName, const QString& mask) {
     const qsizetype dot = fileName.lastIndexOf(u'.');
     // A name ending in a dot has no extension; "." alone would occur in every mask.
@@ -353,7 +371,7 @@ void Walker::consider(Job& job, const char* name, bool folder, const Folder& whe
     item->path = where.path + item->name;
     item->root = root_;
     item->title = where.title;
-    QString key = item->name + where.parentName;
+    QString key = indexKey(item->name, where.parentName);
     job.found.push_back({std::move(key), std::move(item)});
 }
 
@@ -400,6 +418,8 @@ void Walker::walk(Job& job, int fd, std::string& dirPath, int depth) {
         if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
         ++job.visited;
         if (scan_.progress) scan_.progress->fetch_add(1, std::memory_order_relaxed);
+        // Left out as a file manager leaves it out, with all it holds.
+        if (!scan_.hidden && e->d_name[0] == '.') continue;
         const bool folder = isFolder(fd, e);
         if (folder && deeper && staysInside(fd, e, dirPath))
             descend(job, fd, e->d_name, dirPath, depth + 1);
@@ -461,7 +481,7 @@ int ScanFolder(const QString& folder, const FolderScan& scan, IndexList& list) {
 }
 
 int scanIndexFolder(const TMyScanItem& item, IndexList& list, const std::atomic<bool>* stop,
-                    const QStringList& excludes, std::atomic<int>* progress) {
+                    const QStringList& excludes, std::atomic<int>* progress, bool hidden) {
     const std::optional<int> level = scanLevel(item);
     if (!level) return -1;
     QString path = item.path;
@@ -480,6 +500,7 @@ int scanIndexFolder(const TMyScanItem& item, IndexList& list, const std::atomic<
     scan.excludes = excludes;
     scan.stop = stop;
     scan.progress = progress;
+    scan.hidden = hidden;
     return ScanFolder(path, scan, list);
 }
 

@@ -49,6 +49,15 @@ private:
     size_t taken_ = 0;
 };
 
+// The key of a scanned entry: its name and the name of the folder that
+// holds it, joined so that two different pairs never give one key (nor one
+// that differs only in case): "/" joins them, since no file or folder name
+// holds one; a "/" or backslash in other names gets a backslash before it.
+QString indexKey(const QString& name, const QString& folder);
+// The key of an item that lies in no folder (places, settings pages): its
+// name and its title. It is never the key of a scanned entry.
+QString titledKey(const QString& name, const QString& title);
+
 // How one folder is scanned. Depth counts from 0 for the folder's own
 // entries; `maxDepth` -1 means no limit of the user's, yet recursion always
 // stops at kScanDepthLimit.
@@ -61,6 +70,9 @@ struct FolderScan {
     int maxDepth = -1;
     QString titlePrefix;  // folder whose relative sub-folder becomes the title
     QStringList excludes; // folders whose path holds one of these are skipped
+    // Hidden entries (a name beginning with "."), and what is in hidden
+    // folders, are listed; the root itself counts whatever its name.
+    bool hidden = true;
     const std::atomic<bool>* stop = nullptr;
     // Counts the entries visited as the scan goes, for a reader elsewhere.
     std::atomic<int>* progress = nullptr;
@@ -73,7 +85,8 @@ inline constexpr int kScanDepthLimit = 64;
 
 // Scans `folder` (ending in "/") into `list`; the result is the number of
 // entries visited. Symbolic links are followed, but never into a folder that
-// is already on the current path. Hidden entries are listed like any other.
+// is already on the current path. Hidden entries are listed like any other
+// unless `scan.hidden` is off.
 int ScanFolder(const QString& folder, const FolderScan& scan, IndexList& list);
 
 // One index folder with its path already expanded: the mask, level,
@@ -81,10 +94,11 @@ int ScanFolder(const QString& folder, const FolderScan& scan, IndexList& list);
 // -1 when the folder was skipped (empty or relative path, missing, or a
 // level that is not a number), else the visited count.
 // Folders whose path holds one of `excludes` are not scanned.
-// `progress`, when given, counts the visited entries as the scan goes.
+// `progress`, when given, counts the visited entries as the scan goes;
+// `hidden` off leaves hidden entries out.
 int scanIndexFolder(const TMyScanItem& item, IndexList& list,
                     const std::atomic<bool>* stop = nullptr, const QStringList& excludes = {},
-                    std::atomic<int>* progress = nullptr);
+                    std::atomic<int>* progress = nullptr, bool hidden = true);
 
 // Whether a file name passes a mask: its lower-case extension, dot
 // included, occurs in the mask. Names without extension never pass.

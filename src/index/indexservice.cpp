@@ -56,6 +56,7 @@ IndexPlan IndexService::plan() const {
     IndexPlan p = makeIndexPlan(setup_, context_.dataFolder, context_.programFolder, context_.env,
                                 context_.expand);
     p.syncStoreApps = storeSync_;
+    if (context_.exportRoots) p.exportRoots = *context_.exportRoots;
     return p;
 }
 
@@ -196,7 +197,7 @@ void IndexService::loadCache() {
     if (!LoadIndexCache(cacheFile(), list)) return;
     std::vector<TMyShellItem> items = itemsOf(list);
     for (TMyShellItem& item : items)
-        item.title = restoredTitle(item, context_.env);
+        if (item.title.isEmpty()) item.title = restoredTitle(item, context_.env);
     index_.publish(makeIndexSnapshot(std::move(items)));
     hasIndex_ = published_ = true;
 }

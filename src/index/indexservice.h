@@ -36,6 +36,9 @@ public:
         std::function<std::optional<qint64>()> idleTime;
         // Watches the folders between rebuilds when given (inotify).
         platform::FolderWatch* folderWatch = nullptr;
+        // Where Flatpak and Snap export their applications; unset, the
+        // standard folders (storeExportRoots).
+        std::optional<QStringList> exportRoots;
     };
 
     IndexService(const Setup& setup, FileIndex& index, const Clock& clock, Context context);

@@ -38,6 +38,12 @@ bool excluded(const QString& folder, const QStringList& excludes) {
     });
 }
 
+// Whether a folder ("/a/.b/") is hidden: its name begins with ".".
+bool hiddenFolder(const QString& folder) {
+    const QStringView path = QStringView(folder).chopped(folder.endsWith(u'/') ? 1 : 0);
+    return path.sliced(path.lastIndexOf(u'/') + 1).startsWith(u'.');
+}
+
 bool arrived(const FolderChange& change) {
     return change.kind == Kind::Created || change.kind == Kind::MovedIn;
 }
@@ -77,14 +83,21 @@ std::vector<TMyShellItem> itemsOf(IndexList& list) {
 
 bool sameItems(const std::vector<TMyShellItem>& a, const std::vector<TMyShellItem>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-        return x.name == y.name && x.path == y.path && x.root == y.root && x.title == y.title;
+        return x.name == y.name && x.path == y.path && x.root == y.root && x.title == y.title &&
+               x.ps == y.ps && x.terms == y.terms;
     });
 }
 
+// What an item stands for: its path, and for a desktop action's row the
+// action too (it shares the application's path).
+QString identity(const TMyShellItem& item) {
+    return item.ps.isEmpty() ? item.path : item.path + u'\n' + QString::fromLatin1(item.ps);
+}
+
 // Takes out the items `old` picks and puts `fresh` where the first of them
-// was (else at `fallback`). A fresh item whose path is already among the
-// others is left out; one that replaces an item of its path keeps the icons
-// found for it. True when the index changed.
+// was (else at `fallback`). A fresh item whose path (and action) is already
+// among the others is left out; one that replaces an item of its path keeps
+// the icons found for it. True when the index changed.
 bool replaceItems(std::vector<TMyShellItem>& items,
                   const std::function<bool(const TMyShellItem&)>& old,
                   std::vector<TMyShellItem> fresh, size_t fallback) {
@@ -102,18 +115,19 @@ bool replaceItems(std::vector<TMyShellItem>& items,
     if (at == SIZE_MAX) at = std::min(fallback, kept.size());
     QSet<QString> taken;
     for (const TMyShellItem& item : fresh)
-        taken.insert(item.path);
+        taken.insert(identity(item));
     QSet<QString> elsewhere;
     for (const TMyShellItem& item : kept)
-        if (taken.contains(item.path)) elsewhere.insert(item.path);
+        if (taken.contains(identity(item))) elsewhere.insert(identity(item));
     QHash<QString, const TMyShellItem*> before;
     for (const TMyShellItem& item : removed)
-        before.insert(item.path, &item);
+        before.insert(identity(item), &item);
     std::vector<TMyShellItem> added;
     for (TMyShellItem& item : fresh) {
-        if (elsewhere.contains(item.path)) continue;
-        elsewhere.insert(item.path);
-        if (const TMyShellItem* was = before.value(item.path)) {
+        const QString id = identity(item);
+        if (elsewhere.contains(id)) continue;
+        elsewhere.insert(id);
+        if (const TMyShellItem* was = before.value(id)) {
             item.liconid = was->liconid;
             item.siconid = was->siconid;
         }
@@ -165,7 +179,7 @@ void IndexWatch::watch(const IndexPlan& plan) {
     }
     QVector<Seed> seeds;
     if (plan.systemItems || plan.settingsPages) {
-        for (const QString& folder : applicationFolders(plan.env)) {
+        for (const QString& folder : applicationFolders(plan)) {
             appFolders_.append(withSlash(folder));
             seeds.append({withSlash(folder), -1, 0});
         }
@@ -211,8 +225,11 @@ void IndexWatch::addTrees(const QVector<Seed>& seeds) {
         else
             owners.folders.append(seed.owner);
         if (seed.depth >= depthLimit(seed.owner)) continue;
+        // An index folder that leaves hidden entries out has nothing in hidden folders.
+        const bool skipHidden = seed.owner >= 0 && !plan_.folderHidden;
         for (const QString& sub : subFolders(seed.folder))
-            queue.push_back({sub, seed.owner, seed.depth + 1});
+            if (!(skipHidden && hiddenFolder(sub)))
+                queue.push_back({sub, seed.owner, seed.depth + 1});
     }
 }
 
@@ -267,7 +284,8 @@ void IndexWatch::changedIn(int owner, const FolderChange& change) {
         work.changed.insert(change.folder);
         const QString child = change.folder + change.name + u'/';
         if (change.isFolder && arrived(change) &&
-            depthBelow(rootOf(owner), change.folder) < depthLimit(owner))
+            depthBelow(rootOf(owner), change.folder) < depthLimit(owner) &&
+            (plan_.folderHidden || !hiddenFolder(child)))
             work.added.insert(child);
         else if (change.isFolder && left(change))
             work.gone.insert(child);
@@ -308,9 +326,8 @@ bool IndexWatch::applyApps(std::vector<TMyShellItem>& items) const {
             std::move(apps), items.size());
     }
     if (plan_.settingsPages) {
-        auto panels =
-            discoverApplications(applicationFolders(plan_.env),
-                                 discoveryContext(plan_, AppDiscovery::Pick::SettingsPanels));
+        auto panels = discoverApplications(
+            applicationFolders(plan_), discoveryContext(plan_, AppDiscovery::Pick::SettingsPanels));
         const auto isPanel = [](const TMyShellItem& item) {
             return item.isSettingsPage() && item.path.endsWith(u".desktop");
         };
@@ -329,6 +346,7 @@ bool IndexWatch::applyFolder(int owner, const FolderWork& work,
     scan.includeFolders = includesFolders(folder.extensions);
     scan.titlePrefix = root;
     scan.excludes = plan_.excludes;
+    scan.hidden = plan_.folderHidden;
     IndexList found;
     QStringList changedFolders(work.changed.begin(), work.changed.end());
     changedFolders.sort();

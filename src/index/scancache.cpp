@@ -87,6 +87,9 @@ QString formatIndexCache(const IndexList& list) {
             out += tagged("exet", QStringLiteral("1")) + tagged("exe1", it.name) +
                    tagged("exe2", it.root) + tagged("exe3", it.path) +
                    tagged("exe4", QString::fromLatin1(it.ps));
+            // After the five fields, where a reader that knows only those
+            // passes them by: what an application's entry said.
+            if (!it.terms.isEmpty()) out += tagged("exe5", it.terms) + tagged("exe6", it.title);
         }
         out += u"\r\n";
     }
@@ -106,6 +109,8 @@ void parseIndexCache(const QString& text, IndexList& list) {
             item->root = field(line, "exe2");
             item->path = field(line, "exe3");
             item->ps = field(line, "exe4").toLatin1();
+            item->terms = field(line, "exe5");
+            if (!item->terms.isEmpty()) item->title = field(line, "exe6");
         }
         list.append(name, std::move(item));
     }

@@ -84,23 +84,34 @@ QString formatIndex(const Pairs& pairs) {
     return text;
 }
 
-// The [Desktop Entry] group of an exported entry, with the app's identifier.
+// The [Desktop Entry] group of an exported entry, with the app's
+// identifier, then its [Desktop Action ...] groups (the app's other ways to
+// start, such as "New Window").
 QByteArray shortcutText(const QString& entryFile, const QString& identifier) {
     QFile f(entryFile);
     if (!f.open(QIODevice::ReadOnly)) return {};
-    QString out;
-    bool inGroup = false;
+    QString entry, actions;
+    enum class Group { Before, Entry, Action, Other } group = Group::Before;
     for (const QString& line : fileLines(f)) {
         if (line.startsWith(u'[')) {
-            if (inGroup) break;
-            inGroup = line.trimmed() == u"[Desktop Entry]";
+            const QString name = line.trimmed();
+            if (group == Group::Before)
+                group = name == u"[Desktop Entry]" ? Group::Entry : Group::Before;
+            else
+                group = name.startsWith(u"[Desktop Action ") ? Group::Action : Group::Other;
         }
-        if (inGroup && !line.startsWith(kAppIdKey)) out += line + u'\n';
+        if (group == Group::Entry && !line.startsWith(kAppIdKey))
+            entry += line + u'\n';
+        else if (group == Group::Action)
+            actions += line + u'\n';
     }
-    if (out.isEmpty()) return {};
-    while (out.endsWith(u"\n\n"))
-        out.chop(1);
-    return (out + kAppIdKey + identifier + u'\n').toUtf8();
+    if (entry.isEmpty()) return {};
+    for (QString* text : {&entry, &actions})
+        while (text->endsWith(u"\n\n"))
+            text->chop(1);
+    entry += kAppIdKey + identifier + u'\n';
+    if (!actions.isEmpty()) entry += u'\n' + actions;
+    return entry.toUtf8();
 }
 
 bool stopping(const StoreAppContext& ctx) {
@@ -206,7 +217,8 @@ std::vector<StoreApp> listStoreApps(const QStringList& applicationFolders,
             if (heldEarlier(applicationFolders, i, id)) continue;
             const std::optional<DesktopEntry> e = readDesktopEntry(dir.filePath(id));
             if (!e || !listedEntry(*e, discovery)) continue;
-            const QString name = oneLine(localizedName(*e, discovery.locale));
+            const QString name = oneLine(localizedValue(e->translations, QStringLiteral("Name"),
+                                                        e->name, discovery.locales()));
             if (!name.isEmpty()) apps.push_back({name, source + u'!' + id, dir.filePath(id)});
         }
     }

@@ -2,6 +2,7 @@
 
 #include "commands/dispatcher.h"
 #include "core/exec/executionhost.h"
+#include "core/ini/savefailure.h"
 #include "core/list/listitems.h"
 #include "core/settings/setup.h"
 #include "platform/shell.h"
@@ -20,9 +21,15 @@ const QString kNoEditor = QStringLiteral("No application is set up to open text 
 
 } // namespace
 
-bool ExternalEditorViewer::showNotes() {
+bool ExternalEditorViewer::showNotes(QString& problem) {
     const QString file = store_.GetNotesLocation();
-    if (!QFileInfo::exists(file) && !WriteNoteLines(file, {}).ok()) return false;
+    if (!QFileInfo::exists(file)) {
+        const IoStatus made = WriteNoteLines(file, {});
+        if (!made.ok()) {
+            problem = saveFailureText(made);
+            return false;
+        }
+    }
     return openNoteFile(file, {});
 }
 
@@ -39,12 +46,15 @@ NoteCommands::NoteCommands(NoteStore& store, NoteViewer& viewer, ExecutionHost& 
                            platform::Shell& shell, Setup& setup)
     : store_(store), viewer_(viewer), host_(host), shell_(shell), setup_(setup) {}
 
+bool NoteCommands::showNotes() {
+    QString problem;
+    if (viewer_.showNotes(problem)) return true;
+    host_.toast(problem.isEmpty() ? kNoEditor : problem);
+    return false;
+}
+
 bool NoteCommands::OpenNotes(const QString& s) {
-    if (s.isEmpty()) {
-        if (viewer_.showNotes()) return true;
-        host_.toast(kNoEditor);
-        return false;
-    }
+    if (s.isEmpty()) return showNotes();
     const NoteStore::AddResult r = store_.AddToNote(s);
     if (!r.error.isEmpty()) {
         // The note stays as it was; saying so beats a silent loss.
@@ -97,7 +107,7 @@ bool NoteCommands::SaveAsNewNote(const QString& s) {
     if (!name) return false;
     const NoteStore::NewNote n = store_.NewNoteFromText(s, *name);
     if (!n.created) {
-        host_.toast(QStringLiteral("Could not create note"));
+        host_.toast(QStringLiteral("Could not create note: ") + n.error);
         return false;
     }
     host_.toast(QStringLiteral("Note created (") + n.title + u')');
@@ -108,7 +118,9 @@ bool NoteCommands::createNamedNote(const QString& name, const QString& text) {
     if (!text.isEmpty()) {
         const NoteStore::NewNote n = store_.CreateNoteFile(name, text);
         if (!n.created) {
-            host_.toast(QStringLiteral("Could not create note: ") + name);
+            // No reason: the name is taken ("Notes" is the default note's).
+            host_.toast(QStringLiteral("Could not create note ") + name + QStringLiteral(": ") +
+                        (n.error.isEmpty() ? QStringLiteral("the name is taken") : n.error));
             return false;
         }
         setup_.notessidebar = true;
@@ -127,11 +139,7 @@ bool NoteCommands::createNamedNote(const QString& name, const QString& text) {
 }
 
 bool NoteCommands::OpenNoteByTitle(const QString& title) {
-    if (title.isEmpty()) {
-        if (viewer_.showNotes()) return true;
-        host_.toast(kNoEditor);
-        return false;
-    }
+    if (title.isEmpty()) return showNotes();
     const std::optional<QString> file = store_.ResolveNoteFile(title);
     if (!file) {
         host_.toast(QStringLiteral("Note not found: ") + title);
@@ -158,11 +166,13 @@ bool NoteCommands::togglePin(TMyNoteItem& item) {
         return false;
     }
     bool pinned = false;
-    if (!store_.TogglePinnedNote(item.name, pinned)) return false;
+    IoStatus saved;
+    if (!store_.TogglePinnedNote(item.name, pinned, &saved)) return false;
     item.pinned = pinned;
-    host_.toast((pinned ? QStringLiteral("Pinned in notes window: ")
-                        : QStringLiteral("Unpinned in notes window: ")) +
-                item.name);
+    const QString done = (pinned ? QStringLiteral("Pinned in notes window: ")
+                                 : QStringLiteral("Unpinned in notes window: ")) +
+                         item.name;
+    if (reportSave(saved, host_, done + QStringLiteral(", but not saved"))) host_.toast(done);
     return true;
 }
 

@@ -20,8 +20,10 @@ struct Setup;
 class NoteViewer {
 public:
     virtual ~NoteViewer() = default;
-    // Shows the notes at the current (else the default) note.
-    virtual bool showNotes() = 0;
+    // Shows the notes at the current (else the default) note. False when it
+    // cannot: `problem` then says why, or stays empty when no application
+    // opens them.
+    virtual bool showNotes(QString& problem) = 0;
     // Shows the note of `file`, selecting the first `jumpTo` when given.
     virtual bool openNoteFile(const QString& file, const QString& jumpTo) = 0;
     // The "New note" dialog; false where there is none.
@@ -34,7 +36,7 @@ class ExternalEditorViewer final : public NoteViewer {
 public:
     ExternalEditorViewer(NoteStore& store, platform::Shell& shell) : store_(store), shell_(shell) {}
     // Opens the default note, creating it empty first so the editor has a file.
-    bool showNotes() override;
+    bool showNotes(QString& problem) override;
     bool openNoteFile(const QString& file, const QString& jumpTo) override;
 
 private:
@@ -87,6 +89,7 @@ public:
 
 private:
     bool createNamedNote(const QString& name, const QString& text);
+    bool showNotes();
 
     NoteStore& store_;
     NoteViewer& viewer_;

@@ -47,6 +47,10 @@ public:
         Q_UNUSED(description);
     }
     virtual void remove(int id) = 0;
+    // Whether hotkeys can be registered here at all (X11 grabs: an X server
+    // that answers). False means that a refusal is nobody's fault but the
+    // desktop's, and no other program holds the key.
+    virtual bool available() { return true; }
     // Whether `key` or a key of one of the modifier flags is held down now;
     // false when the keyboard cannot be read.
     virtual bool held(int key, int modifiers) = 0;

@@ -18,6 +18,9 @@ struct LaunchRequest {
     QString folder;     // working folder; empty or missing: the home folder
     ShowCommand show = ShowCommand::Normal;
     bool elevated = false; // run through pkexec
+    // For a desktop entry: the action (its [Desktop Action ID] group) whose
+    // Exec runs in place of the entry's own.
+    QString action;
 };
 
 // Launch result codes: above 32 is success.

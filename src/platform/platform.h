@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clipboardreader.h"
 #include "dialogs.h"
 #include "environment.h"
 #include "hotkeys.h"
@@ -38,6 +39,9 @@ struct Platform {
     Pointer& pointer;
     OpticalDrive& drive;
     Windows& windows;
+    // Reads the clipboard off the main thread where the desktop needs it
+    // (X11); null elsewhere, where Qt's own reading is used.
+    ClipboardReader* clipboard = nullptr;
 };
 
 } // namespace lorvanta::platform

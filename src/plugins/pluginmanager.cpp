@@ -18,8 +18,59 @@ QString withoutTrailingSlash(QString path) {
     return path;
 }
 
+// File names are compared exactly: on a file system that tells "FOO.py"
+// from "foo.py" they are two scripts, and neither inherits the other's
+// approval.
 QString nameKey(const TScriptPlugin* p) {
-    return p->scriptName().toLower();
+    return p->scriptName();
+}
+
+const QString kApproved = QStringLiteral("Approved");
+
+// The [Approved] lines as (file name, value) pairs, names exactly as stored.
+// The ini layer matches keys without case, so approvals are read from the
+// lines themselves; a name given twice counts once, the first time.
+QList<QPair<QString, QString>> approvalLines(const TMemIniFile& ini) {
+    QList<QPair<QString, QString>> out;
+    QSet<QString> seen;
+    for (const QString& line : ini.ReadSectionValues(kApproved)) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0) continue;
+        const QString key = line.left(eq);
+        if (key.isEmpty() || seen.contains(key)) continue;
+        seen.insert(key);
+        out.append({key, line.mid(eq + 1)});
+    }
+    return out;
+}
+
+// Sets (or with an empty `value` removes) the approval of exactly `name`,
+// leaving the approvals of names that differ only in case as they are.
+void writeApproval(const QString& file, const QString& name, const QString& value) {
+    TMemIniFile ini = TMemIniFile::Create(file);
+    QStringList lines = ini.ReadSectionValues(kApproved);
+    bool placed = false;
+    for (qsizetype i = 0; i < lines.size();) {
+        const qsizetype eq = lines[i].indexOf(u'=');
+        if (eq < 0 || lines[i].left(eq) != name) {
+            ++i;
+        } else if (!placed && !value.isEmpty()) {
+            lines[i] = name + u'=' + value;
+            placed = true;
+            ++i;
+        } else {
+            lines.removeAt(i);
+        }
+    }
+    if (!placed && !value.isEmpty()) lines.append(name + u'=' + value);
+    // Later sections of the same name were never read; the first one is
+    // written back as a whole, so that no key of another case is touched.
+    while (ini.SectionExists(kApproved))
+        ini.EraseSection(kApproved);
+    QString text = ini.text() + u'[' + kApproved + QStringLiteral("]\r\n");
+    for (const QString& line : std::as_const(lines))
+        text += line + QStringLiteral("\r\n");
+    (void)TMemIniFile::FromText(text, file).UpdateFile();
 }
 
 bool isDigest(const QString& value) {
@@ -86,22 +137,20 @@ void TScriptPluginManager::loadScripts(const TMemIniFile* ini) {
 void TScriptPluginManager::readApprovals(const TMemIniFile& ini) {
     reapprove_ =
         ini.ReadBool(QStringLiteral("Settings"), QStringLiteral("ReapproveOnChange"), false);
-    for (const QString& key : ini.ReadSection(QStringLiteral("Approved"))) {
-        if (key.isEmpty()) continue;
-        const QString value =
-            ini.ReadString(QStringLiteral("Approved"), key, QString()).trimmed().toLower();
+    for (const auto& line : approvalLines(ini)) {
+        const QString& key = line.first;
+        const QString value = line.second.trimmed().toLower();
         if (value.isEmpty()) continue;
-        const QString lower = key.toLower();
-        digests_.insert(lower, value);
+        digests_.insert(key, value);
         if (reapprove_ && isDigest(value)) {
             const auto it = std::find_if(plugins_.begin(), plugins_.end(),
-                                         [&](const auto& p) { return nameKey(p.get()) == lower; });
+                                         [&](const auto& p) { return nameKey(p.get()) == key; });
             if (it != plugins_.end() && FileSha256((*it)->FileName) != value) {
-                changed_.insert(lower);
+                changed_.insert(key);
                 continue;
             }
         }
-        approved_.insert(lower);
+        approved_.insert(key);
     }
 }
 
@@ -135,15 +184,11 @@ bool TScriptPluginManager::Approve(const TScriptPlugin* p, bool approved) {
         if (digest.isEmpty()) return false;
         approved_.insert(key);
         digests_.insert(key, digest);
-        TMemIniFile ini = TMemIniFile::Create(approvalFile());
-        ini.WriteString(QStringLiteral("Approved"), p->scriptName(), digest);
-        (void)ini.UpdateFile();
+        writeApproval(approvalFile(), key, digest);
     } else if (!approved && approved_.contains(key)) {
         approved_.remove(key);
         digests_.remove(key);
-        TMemIniFile ini = TMemIniFile::Create(approvalFile());
-        ini.DeleteKey(QStringLiteral("Approved"), p->scriptName());
-        (void)ini.UpdateFile();
+        writeApproval(approvalFile(), key, QString());
     }
     return true;
 }

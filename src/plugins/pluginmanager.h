@@ -16,7 +16,8 @@ namespace lorvanta {
 // Reload() reads every script in the folder (".py", ".pyw", ".js", ".mjs",
 // ".cjs", ".ps1", ".cmd", ".bat", ".sh", any case) whose leading comments hold
 // a manifest, then "plugins.ini" beside them: its [Approved] section maps a
-// script's file name to the SHA-256 of its content (enabled), its
+// script's file name (compared exactly, with case: "FOO.py" never runs on
+// the approval of "foo.py") to the SHA-256 of its content (enabled), its
 // [Settings] ReapproveOnChange=1 voids an approval once the content differs,
 // and a section named after a plugin's Id overrides that plugin's settings.
 //
@@ -77,9 +78,9 @@ private:
     QString dataFolder_;
     QString version_;
     std::vector<std::unique_ptr<TScriptPlugin>> plugins_;
-    QSet<QString> approved_; // lower-cased script file names
+    QSet<QString> approved_; // script file names, exactly as on disk
     QSet<QString> changed_;
-    QHash<QString, QString> digests_; // lower-cased name -> the stored approval value
+    QHash<QString, QString> digests_; // file name -> the stored approval value
     bool reapprove_ = false;
     int generation_ = 0;
     std::function<void()> beforeReload_;

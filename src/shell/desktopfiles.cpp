@@ -28,7 +28,8 @@ IoStatus writeEntry(const QString& path, const QString& text) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return IoStatus::failure(IoStatus::Code::OpenFailed,
                                  path + QStringLiteral(": the folder cannot be created"));
-    return writeFileAtomically(path, bytes);
+    // Read by the desktop, not only by us.
+    return writeFileAtomically(path, bytes, {}, kSharedFileMode);
 }
 
 IoStatus removeEntry(const QString& path) {

@@ -160,7 +160,22 @@ void SingleInstance::readFrom(Connection* c) {
     // Checked after the complete frames are taken out: only what is still
     // waiting counts against the total.
     if (bad || buffered_ > limits_.bufferedBytes) drop(c);
-    deliver();
+    scheduleDelivery();
+}
+
+void SingleInstance::scheduleDelivery() {
+    if (pending_.empty() || deliveryScheduled_) return;
+    deliveryScheduled_ = true;
+    // From the event loop, never inside the socket's own signal: a handler
+    // that runs a loop of its own (a question) lets the client hang up, and
+    // its socket would be deleted under the signal that is still running.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            deliveryScheduled_ = false;
+            deliver();
+        },
+        Qt::QueuedConnection);
 }
 
 void SingleInstance::drop(Connection* c) {

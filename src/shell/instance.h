@@ -90,7 +90,9 @@ public:
     static QByteArray frame(const InstanceMessage& m) { return handover::frame(m); }
 
 Q_SIGNALS:
-    // Every complete message, on this object's thread, in arrival order.
+    // Every complete message, on this object's thread, in arrival order,
+    // from the event loop (a handler may run a loop of its own; messages
+    // that arrive meanwhile are delivered in that loop).
     void messageReceived(int number, const QString& text, const QString& activation);
 
 private:
@@ -98,6 +100,7 @@ private:
     void accept();
     void readFrom(Connection* c);
     void drop(Connection* c);
+    void scheduleDelivery();
     void deliver();
 
     QString folder_;
@@ -105,6 +108,7 @@ private:
     std::unique_ptr<QLockFile> lock_;
     QLocalServer* server_ = nullptr;
     std::deque<InstanceMessage> pending_;
+    bool deliveryScheduled_ = false;
     InstanceLimits limits_;
     std::vector<Connection*> connections_;
     qint64 buffered_ = 0;

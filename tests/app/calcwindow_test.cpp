@@ -50,10 +50,15 @@ TEST_F(CalcWindowTest, TheTitlePreviewsWhatIsTypedWithXAsTwo) {
         const char* input;
         const char* title;
     } cases[] = {
-        {"12*7", "84"},       {"#2*x", "4"}, // X is 2 in the preview
-        {"#2+", ""},                         // an error is no preview
-        {"pi*e", ""},                        // no digit: not a calculation
+        {"12*7", "84"},
+        {"#2*x", "4"}, // X is 2 in the preview
+        {"#2+", ""},   // an error is no preview
+        {"pi*e", ""},  // no digit: not a calculation
         {"#c10/3", "3.3333"},
+        {"1/0", "Division by zero"}, // no result says why
+        {"#sqrt(-4)", "No real result"},
+        {"(-3)^2", "9"},
+        {"foo(2", ""}, // an unknown name is no calculation
     };
     for (const auto& c : cases) {
         edit().clear();
@@ -94,6 +99,24 @@ TEST_F(CalcWindowTest, AFailedCalculationShowsItsErrorInTheFailureColour) {
     QTest::keyClick(&edit(), Qt::Key_Return);
     EXPECT_EQ(edit().text(), s("#5 apples = Error at position 2"));
     EXPECT_TRUE(window->showsFailColour());
+}
+
+TEST_F(CalcWindowTest, ArithmeticWithoutAResultSaysWhyInTheBox) {
+    open();
+    type("#1/0");
+    EXPECT_EQ(enterWithDialog(), s("Lorvanta - Calculation result|Result: |Division by zero"));
+    EXPECT_TRUE(window->showsFailColour());
+}
+
+TEST_F(CalcWindowTest, AnUnknownNameBeforeABracketIsLaunched) {
+    open();
+    for (const char* text : {"foo(2", "backup(1"}) {
+        dir.fake.clearCalls();
+        edit().clear();
+        type(text);
+        EXPECT_EQ(enterWithDialog(), QString()) << text << ": no result box";
+        EXPECT_EQ(dir.fake.calls().filter(s("shellExecute")).size(), 1) << text;
+    }
 }
 
 TEST_F(CalcWindowTest, HistoryRowsOfCalculationsShowTheirResult) {

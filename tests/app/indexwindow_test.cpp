@@ -3,6 +3,7 @@
 // and the refresh command reports in the input.
 
 #include "app/launcherwindow.h"
+#include "appearance/widgets/designwidgets.h"
 #include "commands/engine.h"
 #include "core/exec/recording.h"
 #include "index/indexcommands.h"
@@ -10,6 +11,10 @@
 #include "testsupport.h"
 #include "windowparts.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QTest>
 
 using namespace lorvanta;
@@ -23,11 +28,34 @@ namespace {
 struct IndexWindowTest : ::testing::Test, test::WindowParts {
     FileIndex index;
     std::unique_ptr<IndexService> service;
+    QString themeBefore = QIcon::themeName();
+    QStringList themePathsBefore = QIcon::themeSearchPaths();
+
+    // A private icon theme that holds Zebra Paint's icon.
+    QString themeApps() const { return dir.root() + s("/icons/lvtest/32x32/apps/"); }
+    static void picture(const QString& file, const QColor& colour) {
+        QDir().mkpath(QFileInfo(file).path());
+        QImage image(32, 32, QImage::Format_ARGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(file, "PNG"));
+    }
+
+    void TearDown() override {
+        window.reset();
+        QIcon::setThemeSearchPaths(themePathsBefore);
+        QIcon::setThemeName(themeBefore);
+    }
 
     void SetUp() override {
+        writeFile(dir.root() + s("/icons/lvtest/index.theme"),
+                  "[Icon Theme]\nName=lvtest\nDirectories=32x32/apps\n\n"
+                  "[32x32/apps]\nSize=32\nType=Fixed\n");
+        picture(themeApps() + s("zebrapaint.png"), Qt::red);
+        QIcon::setThemeSearchPaths({dir.root() + s("/icons")});
+        QIcon::setThemeName(s("lvtest"));
         const QString apps = dir.root() + s("/share/applications/");
-        writeFile(apps + s("zebrapaint.desktop"),
-                  "[Desktop Entry]\nType=Application\nName=Zebra Paint\nExec=zebrapaint\n");
+        writeFile(apps + s("zebrapaint.desktop"), "[Desktop Entry]\nType=Application\nName=Zebra "
+                                                  "Paint\nExec=zebrapaint\nIcon=zebrapaint\n");
         writeFile(apps + s("graphics/zeal.desktop"),
                   "[Desktop Entry]\nType=Application\nName=Zeal\nExec=zeal\n");
         IndexService::Context context;
@@ -35,6 +63,7 @@ struct IndexWindowTest : ::testing::Test, test::WindowParts {
         context.env.insert(s("HOME"), dir.root() + s("/home"));
         context.env.insert(s("XDG_DATA_HOME"), dir.root() + s("/share"));
         context.env.insert(s("XDG_DATA_DIRS"), dir.root() + s("/none"));
+        context.exportRoots = QStringList(); // never this machine's store apps
         service = std::make_unique<IndexService>(core.setup, index, clock, std::move(context));
         window =
             std::make_unique<LauncherWindow>(core, folder, dir.fake.platform(), expansion, services,
@@ -84,6 +113,39 @@ TEST_F(IndexWindowTest, WithDefaultSettingsTheSuggestionStartsTheApplication) {
     QTest::keyClick(&window->input(), Qt::Key_Return);
     scheduler.run();
     expectStarted(s("zebrapaint.desktop"));
+}
+
+// The icon the input shows for the application it names, once made.
+QColor shownIcon(LauncherWindow& window) {
+    InputIcon& icon = window.inputIcon();
+    if (!waitUntil([&] { return !icon.itemIcon().isNull(); }, 5000)) return {};
+    const QImage image = icon.itemIcon().toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+// An application installed while the launcher runs shows its own icon as
+// soon as the index has it, not the default icon until a restart: what was
+// read of the icon theme before is read again when the index changes.
+TEST_F(IndexWindowTest, AnApplicationInstalledWhileRunningShowsItsIcon) {
+    core.setup.autoindex = 1;
+    service->start();
+    ASSERT_TRUE(waitUntil([&] { return index.size() > 0 && !index.rebuilding(); }));
+    type("zebra");
+    scheduler.run();
+    EXPECT_EQ(shownIcon(*window).name(), QColor(Qt::red).name())
+        << "the theme's folder has been read";
+
+    writeFile(dir.root() + s("/share/applications/quokkadraw.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Quokka Draw\nExec=quokkadraw\n"
+              "Icon=quokkadraw\n");
+    picture(themeApps() + s("quokkadraw.png"), Qt::green);
+    ASSERT_TRUE(service->RefreshIndex(true));
+    ASSERT_TRUE(waitUntil([&] { return !index.rebuilding(); }));
+    ASSERT_EQ(index.size(), 3u);
+    window->input().clear();
+    type("quokka");
+    scheduler.run();
+    EXPECT_EQ(shownIcon(*window).name(), QColor(Qt::green).name());
 }
 
 TEST_F(IndexWindowTest, RefreshIndexShowsItsProgressAndTheCount) {

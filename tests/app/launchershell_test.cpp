@@ -7,6 +7,8 @@
 #include "app/launcherwindow.h"
 #include "commands/engine.h"
 #include "core/exec/recording.h"
+#include "core/util/notices.h"
+#include "shell/hotkeys/hotkeyhandler.h"
 #include "testsupport.h"
 #include "windowparts.h"
 
@@ -115,3 +117,50 @@ TEST_F(ShellTest, AKeywordHotkeyRunsItsKeyword) {
 }
 
 } // namespace
+
+// A refused main hotkey is reported only once start-up is over, from the
+// event loop: a warning where another program holds the key, and where
+// nothing can be grabbed at all (a Wayland session without an X server) no
+// warning but the advice to bind "lorvanta -toggle", as a notice.
+TEST_F(ShellTest, ARefusedMainHotkeyIsReportedFromTheEventLoopAsWarningOrAdvice) {
+    const struct {
+        const char* what;
+        bool available, refused;
+        int hotkey;
+        const char* message; // "" none
+        bool advice;
+    } cases[] = {
+        {"registered", true, false, 90, "", false},
+        {"another program holds it", true, true, 90, "message Warning: Unable to assign hotkey.",
+         false},
+        {"nothing can be grabbed here", false, true, 90, "", true},
+        {"none is set", false, true, 0, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        notices::takePending();
+        dir.fake.clearCalls();
+        dir.fake.hotkeysAvailable = c.available;
+        dir.fake.refusedHotkeys.clear();
+        if (c.refused) dir.fake.refusedHotkeys.append({90, 12});
+        core.setup.hotkey = c.hotkey;
+        start(true);
+        EXPECT_TRUE(calls("message").isEmpty()) << "nothing is asked during start-up";
+        waitUntil([] { return false; }, 100);
+        EXPECT_EQ(calls("message").join(u';'), s(c.message));
+        const QList<notices::Notice> told = notices::takePending();
+        ASSERT_EQ(told.size(), c.advice ? 1 : 0);
+        if (c.advice) {
+            EXPECT_EQ(told[0].text, HotkeyHandler::kMainHotkeyUnavailable);
+        }
+    }
+}
+
+// A launcher ended before the event loop came round does not warn after it.
+TEST_F(ShellTest, AShellStoppedBeforeTheLoopRunsDoesNotWarn) {
+    dir.fake.refusedHotkeys.append({90, 12});
+    start(true);
+    shell->stop();
+    waitUntil([] { return false; }, 100);
+    EXPECT_TRUE(calls("message").isEmpty());
+}

@@ -6,6 +6,7 @@
 
 #include "pane/list/resultlist.h"
 #include "pane/resultpane.h"
+#include "smalldisk.h"
 #include "subsystemsfixture.h"
 
 #include <QClipboard>
@@ -40,6 +41,50 @@ TEST_F(SubsystemsTest, NotesAreWrittenFromTheInputListedAndReadByExpansion) {
     Q_EMIT window->pane().list().activated(row);
     EXPECT_TRUE(dir.fake.calls().join(u'\n').contains(s("openWith ed.desktop")))
         << dir.fake.calls().join(u'\n').toStdString();
+}
+
+// Notes on a full disk: the toast names the note and the reason, and no
+// "Notes are not available yet" is put over it.
+TEST_F(SubsystemsTest, ANoteThatCannotBeSavedSaysWhy) {
+    test::SmallDisk disk(dir.path());
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot().toStdString();
+    ASSERT_TRUE(disk.fill());
+    dir.fake.applications = {{s("ed.desktop"), s("Editor"), QString(), true}};
+    const QString full = s(": No space left on device");
+    const struct {
+        const char* input;
+        QString toast;
+    } cases[] = {
+        {"-n buy milk", s("Could not update the note: ") + dir.file(s("notes.txt")) + full},
+        {"-notes", s("Could not save ") + dir.file(s("notes.txt")) + full},
+        {"-an plan: buy milk", s("Could not create note plan") + full},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        run(s(c.input));
+        EXPECT_EQ(window->lastToast(), c.toast);
+    }
+    EXPECT_TRUE(dir.fake.calls().filter(s("openWith")).isEmpty());
+    disk.free();
+    run(s("-n buy milk"));
+    EXPECT_TRUE(readFile(dir.file(s("notes.txt"))).contains("buy milk"));
+}
+
+// A file dropped on the window becomes a keyword; on a read-only folder the
+// toast says it is not saved, and it is saved with the next save.
+TEST_F(SubsystemsTest, ADroppedKeywordThatCannotBeSavedSaysSo) {
+    const QString file = dir.root() + s("/report.pdf");
+    test::writeFile(file, "%PDF");
+    test::SmallDisk disk(dir.path());
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot().toStdString();
+    ASSERT_TRUE(disk.setReadOnly(true));
+    window->addDroppedPath(file);
+    EXPECT_EQ(window->lastToast(), s("Keyword report added but not saved: ") +
+                                       dir.file(s("lorvanta.ini.saving: Read-only file system")));
+    ASSERT_EQ(core.store.size(), 1);
+    ASSERT_TRUE(disk.setReadOnly(false));
+    ASSERT_TRUE(core.file.WriteSettings(false).ok());
+    EXPECT_TRUE(readFile(dir.file(s("lorvanta.ini"))).contains("keywords=report"));
 }
 
 TEST_F(SubsystemsTest, CopiedTextBecomesAClipThatRowsRunAndDelete) {

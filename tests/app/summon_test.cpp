@@ -172,7 +172,10 @@ TEST_F(Summon, AMainHotkeyThatAnotherClientHoldsIsReportedAsRefused) {
     std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
 
     start(true);
-    EXPECT_TRUE(dir.fake.calls().contains(s("message Warning: Unable to assign hotkey.")))
+    // Warned from the event loop, once start-up is over.
+    EXPECT_TRUE(waitUntil(
+        [&] { return dir.fake.calls().contains(s("message Warning: Unable to assign hotkey.")); },
+        5000))
         << dir.fake.calls().join(u'\n').toStdString();
     xcb_disconnect(other);
 }

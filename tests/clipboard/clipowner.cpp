@@ -4,6 +4,7 @@
 //   clipowner text TEXT     text/plain
 //   clipowner secret TEXT   text/plain marked as a password manager's secret
 //   clipowner image         image/png only
+//   clipowner big N         text/plain of N characters
 //
 // Prints "owned" once the offer is set.
 
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
         QImage image(8, 8, QImage::Format_RGB32);
         image.fill(Qt::blue);
         data->setImageData(image);
+    } else if (mode == u"big") {
+        data->setText(QString(args.value(2).toLongLong(), u'b'));
     } else {
         data->setText(args.value(2));
         if (mode == u"secret") data->setData(QStringLiteral("x-kde-passwordManagerHint"), "secret");

@@ -115,33 +115,115 @@ TEST(ClipStore, SurvivesAChangeOfLocale) {
     QLocale::setDefault(QLocale::c());
 }
 
-TEST(ClipStore, ReadingStopsAtTheFirstBadSectionKeepingWhatCameBefore) {
+// One clip that cannot be read costs that clip only; whatever the reader
+// had to pass over makes the file damaged, so that the caller keeps it aside
+// before the next save loses it.
+TEST(ClipStore, ABadSectionIsLeftOutTheOthersAreKeptAndTheFileIsJudged) {
     const QString ok = s("2026-12-08 15:00:00");
     struct Case {
         const char* name;
         QString text;
         QStringList kept;
+        bool damaged;
     } cases[] = {
         {"unreadable time",
          store({{s("a"), ok}, {s("b"), s("yesterday")}, {s("c"), ok}}),
-         {s("a")}},
-        {"12-hour time", store({{s("a"), s("2026-12-08 3:00:00 PM")}}), {s("a")}},
-        {"missing time", s("[C0]\r\ntxt=6100\r\n"), {}},
+         {s("a"), s("c")},
+         true},
+        {"12-hour time", store({{s("a"), s("2026-12-08 3:00:00 PM")}}), {s("a")}, false},
+        {"missing time",
+         s("[C0]\r\ntxt=6100\r\n") + store({{s("b"), ok}}).replace(s("C0"), s("C1")),
+         {s("b")},
+         true},
         {"gap in the numbering",
          store({{s("a"), ok}, {s("b"), ok}}).replace(s("[C1]"), s("[C2]")),
-         {s("a")}},
-        {"missing text", s("[C0]\r\ntime=") + HexEncodeUTF16(ok) + s("\r\n"), {QString()}},
+         {s("a"), s("b")},
+         false},
+        {"sections out of order",
+         store({{s("a"), ok}, {s("b"), ok}}).replace(s("[C0]"), s("[C9]")),
+         {s("b"), s("a")},
+         false},
+        {"missing text", s("[C0]\r\ntime=") + HexEncodeUTF16(ok) + s("\r\n"), {QString()}, false},
         {"names in other case",
          store({{s("a"), ok}}).replace(s("[C0]\r\ntxt"), s("[c0]\r\nTXT")),
-         {s("a")}},
+         {s("a")},
+         false},
         {"a repeated section: the first counts",
          store({{s("a"), ok}}) + store({{s("b"), ok}}),
-         {s("a")}},
-        {"a line the byte reader leaves to the ini layer",
+         {s("a")},
+         false},
+        {"another section with text of its own",
          s("[Note]\r\nwho=ünï\r\n\r\n") + store({{s("a"), ok}, {s("b"), ok}}),
-         {s("a"), s("b")}},
-        {"odd hex", s("[C0]\r\ntxt=61006\r\ntime=") + HexEncodeUTF16(ok), {s("a")}},
+         {s("a"), s("b")},
+         false},
+        {"odd hex", s("[C0]\r\ntxt=61006\r\ntime=") + HexEncodeUTF16(ok), {s("a")}, true},
+        {"a section header cut",
+         store({{s("a"), ok}, {s("b"), ok}}).replace(s("[C1]"), s("[C1")),
+         {s("a")},
+         true},
+        {"plain text", s("just some words\r\n"), {}, true},
+        {"zero bytes", store({{s("a"), ok}}) + QString(3, QChar(0)), {s("a")}, true},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(texts(parseClipStore(c.text, kNow, 2)), c.kept) << c.name;
+    for (const Case& c : cases) {
+        const ClipStoreRead read = parseClipStoreText(c.text, kNow, 2);
+        EXPECT_EQ(texts(read.clips), c.kept) << c.name;
+        EXPECT_EQ(!read.damage.isEmpty(), c.damaged) << c.name << ": " << read.damage.toStdString();
+    }
+}
+
+// The file as the program writes it: UTF-8 with byte order mark, each clip
+// ended by an empty line. A file cut anywhere inside its last clip is damaged,
+// also where the cut leaves a time that still reads.
+TEST(ClipStore, AFileCutInItsLastClipIsDamaged) {
+    TempDataFolder dir;
+    const QString path = dir.file(s("c.dat"));
+    std::vector<TMyClipItem> clips;
+    for (int i = 0; i < 3; ++i)
+        clips.push_back(clip("clip", kNow.addSecs(-60 + i)));
+    ASSERT_TRUE(writeClipStore(path, clips, kNow, 2).ok());
+    const QByteArray whole = readFile(path);
+    const ClipStoreRead sound = loadClipStore(path, kNow, 2);
+    EXPECT_TRUE(sound.damage.isEmpty()) << sound.damage.toStdString();
+    EXPECT_EQ(sound.clips.size(), 3u);
+    const qsizetype lastClip = whole.lastIndexOf("[C2]");
+    for (qsizetype cut = lastClip + 1; cut < whole.size(); ++cut) {
+        writeFile(path, whole.first(cut));
+        const ClipStoreRead read = loadClipStore(path, kNow, 2);
+        EXPECT_FALSE(read.damage.isEmpty()) << "cut at " << cut;
+        EXPECT_GE(read.clips.size(), 2u) << "cut at " << cut;
+    }
+}
+
+TEST(ClipStore, UTF16StoresReadAsTheSameClips) {
+    TempDataFolder dir;
+    const QString path = dir.file(s("c.dat"));
+    const QString text = store({{s("ünï"), s("2026-12-08 15:00:00")}});
+    QByteArray utf16("\xFF\xFE");
+    for (const QChar c : text)
+        utf16 += char(c.unicode() & 0xFF), utf16 += char(c.unicode() >> 8);
+    writeFile(path, utf16);
+    const ClipStoreRead read = loadClipStore(path, kNow, 2);
+    EXPECT_EQ(texts(read.clips), QStringList{s("ünï")});
+    EXPECT_TRUE(read.damage.isEmpty()) << read.damage.toStdString();
+}
+
+// The bounds while reading: a clip above the clip bound is left out (a
+// store from before the bound), and beyond the store bound the oldest go.
+// Neither is damage.
+TEST(ClipStore, ReadingAppliesTheBounds) {
+    TempDataFolder dir;
+    const QString path = dir.file(s("c.dat"));
+    std::vector<TMyClipItem> clips;
+    for (const int size : {100, 5000, 100, 300, 100}) {
+        const int i = int(clips.size());
+        clips.push_back(clip("", kNow.addSecs(-60 + i)));
+        clips.back().clipb = QString(size, QChar(u'a' + i));
+    }
+    ASSERT_TRUE(writeClipStore(path, clips, kNow, 2).ok());
+    const ClipStoreRead read = loadClipStore(path, kNow, 2, {1024, 450});
+    ASSERT_EQ(read.clips.size(), 2u); // "c" gave way to the bound of all
+    EXPECT_EQ(read.clips[0].clipb, clips[3].clipb);
+    EXPECT_EQ(read.clips[1].clipb, clips[4].clipb);
+    EXPECT_TRUE(read.damage.isEmpty());
+    EXPECT_EQ(clipTextBytes(u"aé€😀"), 1 + 2 + 3 + 4);
 }

@@ -104,7 +104,7 @@ TEST(Evaluate, GrammarPrecedenceAndNames) {
     for (const Case& c : cases) {
         const Evaluation e = Evaluate(s(c.text), 7);
         EXPECT_EQ(e.errorPosition, 0) << c.text;
-        EXPECT_FALSE(e.fault) << c.text;
+        EXPECT_EQ(e.fault, Fault::None) << c.text;
         EXPECT_NEAR(double(e.value), double(c.value), 1e-12 * std::max(1.0, double(c.value)))
             << c.text;
     }
@@ -142,7 +142,7 @@ TEST(Evaluate, ErrorPositionsCountInTheCleanedText) {
     for (const Case& c : cases) {
         const Evaluation e = Evaluate(s(c.text), 0);
         EXPECT_EQ(e.errorPosition, c.position) << c.text;
-        EXPECT_FALSE(e.fault) << c.text;
+        EXPECT_EQ(e.fault, Fault::None) << c.text;
     }
 }
 
@@ -162,18 +162,54 @@ TEST(Evaluate, DeepNestingStopsWithAnError) {
 }
 
 TEST(Evaluate, ArithmeticFaultsAreReportedNotComputed) {
-    for (const char* text : {"1/0", "0/0", "LN(0)", "LN(-1)", "LOG(0)", "SQRT(-1)", "0^2", "-2^2",
-                             "(-2)^0.5", "EXP(100000)", "1E5000", "1E4000*1E4000", "SQR(1E3000)",
-                             "FAK(2000)", "FAK(1E18)", "FAK(1E4000)", "1/0+*3"}) {
-        const Evaluation e = Evaluate(s(text), 0);
-        EXPECT_TRUE(e.fault) << text;
-    }
+    struct Case {
+        const char* text;
+        Fault fault;
+    };
+    const Case cases[] = {
+        {"1/0", Fault::DivisionByZero},      {"0/0", Fault::DivisionByZero},
+        {"0^-1", Fault::DivisionByZero},     {"1/0+*3", Fault::DivisionByZero},
+        {"LN(0)", Fault::NoRealResult},      {"LN(-1)", Fault::NoRealResult},
+        {"LOG(0)", Fault::NoRealResult},     {"LOG(-10)", Fault::NoRealResult},
+        {"SQRT(-1)", Fault::NoRealResult},   {"(-2)^0.5", Fault::NoRealResult},
+        {"(-8)^(1/3)", Fault::NoRealResult}, {"-2^-0.5", Fault::NoRealResult},
+        {"EXP(100000)", Fault::TooLarge},    {"1E5000", Fault::TooLarge},
+        {"1E4000*1E4000", Fault::TooLarge},  {"SQR(1E3000)", Fault::TooLarge},
+        {"10^5000", Fault::TooLarge},        {"(-10)^5001", Fault::TooLarge},
+        {"0.5^-20000", Fault::TooLarge},     {"FAK(2000)", Fault::TooLarge},
+        {"FAK(1E18)", Fault::TooLarge},      {"FAK(1E4000)", Fault::TooLarge},
+        {"1/EXP(100000)", Fault::TooLarge}, // the overflow counts where it happens
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Evaluate(s(c.text), 0).fault, c.fault) << c.text;
     // X itself may be anything the caller has.
-    EXPECT_TRUE(Evaluate(s("X"), std::numeric_limits<long double>::quiet_NaN()).fault);
-    EXPECT_TRUE(Evaluate(s("X+1"), std::numeric_limits<long double>::infinity()).fault);
+    EXPECT_NE(Evaluate(s("X"), std::numeric_limits<long double>::quiet_NaN()).fault, Fault::None);
+    EXPECT_EQ(Evaluate(s("X+1"), std::numeric_limits<long double>::infinity()).fault,
+              Fault::TooLarge);
     // A number too small to hold is only zero.
-    EXPECT_FALSE(Evaluate(s("1E-5000"), 0).fault);
-    EXPECT_TRUE(Evaluate(s("1/EXP(100000)"), 0).fault) << "the overflow counts where it happens";
+    EXPECT_EQ(Evaluate(s("1E-5000"), 0).fault, Fault::None);
+}
+
+// Powers are computed for every base that has one: zero, and negative
+// bases with whole exponents. A sign belongs to the factor it stands
+// before, so -2^2 is (-2)^2.
+TEST(Evaluate, PowersOfZeroAndOfNegativeBases) {
+    struct Case {
+        const char* text;
+        long double value;
+    };
+    const Case cases[] = {
+        {"0^2", 0},        {"0^0", 1},    {"0^0.5", 0},     {"0^-0", 1},    {"(-3)^2", 9},
+        {"(-2)^3", -8},    {"-2^2", 4},   {"-2^3", -8},     {"-(2^2)", -4}, {"0-2^2", -4},
+        {"(-2)^-1", -0.5}, {"(-2)^0", 1}, {"(-1)^1E30", 1}, {"2^3^2", 64},  {"(-2)^2^3", 64},
+        {"2*-3^2", 18},    {"X^2", 9},
+    };
+    for (const Case& c : cases) {
+        const Evaluation e = Evaluate(s(c.text), -3);
+        EXPECT_EQ(e.errorPosition, 0) << c.text;
+        EXPECT_EQ(e.fault, Fault::None) << c.text;
+        EXPECT_EQ(e.value, c.value) << c.text;
+    }
 }
 
 TEST(ReadDecimal, ReadsOnlyWholeDecimalNumbers) {
@@ -198,7 +234,9 @@ TEST_F(CalcTest, TheLaunchersCalculations) {
         {"2+3*4", 0, "14", true},
         {"(2+3)*4", 0, "20", true},
         {"2^3^2", 0, "64", true},
-        {"-2^2", 0, "", true}, // the base -2 is below zero: a fault
+        {"-2^2", 0, "4", true}, // (-2)^2
+        {"0^2", 0, "0", true},
+        {"(-2)^3", 0, "-8", true},
         {".5*4", 0, "2", true},
         {"1,5*2", 0, "3", true},
         {" 1 0 + 1", 0, "11", true},
@@ -222,19 +260,21 @@ TEST_F(CalcTest, TheLaunchersCalculations) {
         {"2+a", 0, "Error at position 3", false},
         {"2+*3", 0, "Error at position 3", false},
         {"2+SIN", 0, "Error at position 6", false},
-        {"1/0", 0, "", true},
-        {"(1+2", 0, "", true},
-        {"1+2)", 0, "", true},
+        {"1/0", 0, "Division by zero", true},
+        {"(1+2", 0, "Missing closing parenthesis", true},
+        {"1+2)", 0, "Missing opening parenthesis", true},
+        {"+", 0, "Error, no input", false},
         {"", 0, "Error, no input", false},
         {"   ", 0, "Error, no input", false},
         {"c", 0, "Error, no input", false},
         {"chb", 0, "Error, no input", false},
         {"2*x", 0, "0", true},
         {"2*x", 2, "4", true},
-        {"fak(1e18)", 0, "", true},
+        {"fak(1e18)", 0, "Number too large", true},
         {"fak(-5)", 0, "1", true},
-        {"exp(100000)", 0, "", true},
-        {"sqrt(-4)", 0, "", true},
+        {"exp(100000)", 0, "Number too large", true},
+        {"sqrt(-4)", 0, "No real result", true},
+        {"x 1/0", 0, "Division by zero", false}, // the bad assignment still counts
     };
     for (const Case& c : cases) {
         const CalcResult r = run(c.text, c.x);
@@ -254,28 +294,28 @@ TEST_F(CalcTest, RoundingHexadecimalAndBinaryPrefixes) {
         {"c1/32", "0.0312"}, // 312.5 goes to the even 312
         {"c3/32", "0.0938"}, // 937.5 goes to the even 938
         {"c-0.00001", "0"},
-        {"c1e4930", ""}, // the rounding overflows
+        {"c1e4930", "Number too large"}, // the rounding overflows
         {"h255", "FF"},
         {"H255.9", "FF"}, // truncated
         {"h-1", "FFFFFFFFFFFFFFFF"},
         {"h-255.9", "FFFFFFFFFFFFFF01"},
         {"h2^62", "4000000000000000"},
         {"h-(2^63)", "8000000000000000"},
-        {"h2^63", ""}, // beyond 64 bits: a fault
-        {"h1e30", ""},
-        {"h-1e30", ""},
+        {"h2^63", "Number too large"}, // beyond 64 bits
+        {"h1e30", "Number too large"},
+        {"h-1e30", "Number too large"},
         {"ch255.99996", "100"}, // rounded first, then truncated
         {"hb10", "A"},          // both flags: hexadecimal wins
         {"b10", "1010"},
         {"b5.7", "101"},
         {"b2^31-1", "1111111111111111111111111111111"},
         {"b0", ""},
-        {"b-1", ""},         // the top bit is set
-        {"b2^31", ""},       // the top bit is set
-        {"b4294967295", ""}, // the largest 32-bit pattern
-        {"b4294967296", ""}, // beyond 32 bits: a fault
-        {"b1e12", ""},
-        {"b-1e12", ""},
+        {"b-1", ""},                         // the top bit is set
+        {"b2^31", ""},                       // the top bit is set
+        {"b4294967295", ""},                 // the largest 32-bit pattern
+        {"b4294967296", "Number too large"}, // beyond 32 bits
+        {"b1e12", "Number too large"},
+        {"b-1e12", "Number too large"},
     };
     for (const Case& c : cases) {
         const CalcResult r = run(c.text);
@@ -307,7 +347,7 @@ TEST_F(CalcTest, TheXAssignment) {
         {"x=inf x", 2, "Error at position 2", false},
         {"x=1e5000 x", 2, "Error at position 2", false},
         {"x= 3", 2, "Error at position 2", false},
-        {"x^2", 2, "", false}, // no blank: X is 0, and 0^2 is a fault
+        {"x^2", 2, "0", false}, // no blank: X is 0
     };
     for (const Case& c : cases) {
         const CalcResult r = run(c.text, c.x);
@@ -378,17 +418,81 @@ TEST_F(CalcTest, SettingsCountAtEachCall) {
     EXPECT_FALSE(calc.IsCalculation(s("12*7")));
 }
 
+// Arithmetic that parses but has no value says why, where the result would
+// show; it is still a calculation, and no result.
+TEST_F(CalcTest, ArithmeticWithoutAResultSaysWhy) {
+    struct Case {
+        const char* text;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"1/0", "Division by zero"},
+        {"2/(3-3)", "Division by zero"},
+        {"0^-2", "Division by zero"},
+        {"sqrt(-4)", "No real result"},
+        {"ln(-1)", "No real result"},
+        {"log(0)", "No real result"},
+        {"(-8)^(1/3)", "No real result"},
+        {"10^5000", "Number too large"},
+        {"2^100000", "Number too large"},
+        {"fak(3000)", "Number too large"},
+        {"1e5000", "Number too large"},
+        {"h2^70", "Number too large"},
+        {"sqrt(2", "Missing closing parenthesis"},
+        {"((1)", "Missing closing parenthesis"},
+        {"2)*3", "Missing opening parenthesis"},
+    };
+    for (const Case& c : cases) {
+        const CalcResult r = run(c.text);
+        EXPECT_EQ(str(r.text), c.why) << c.text;
+        EXPECT_TRUE(r.ok) << c.text;
+        EXPECT_TRUE(r.fault) << c.text;
+        EXPECT_FALSE(r.hasValue()) << c.text;
+    }
+    EXPECT_TRUE(run("2^10").hasValue());
+    EXPECT_FALSE(run("b0").hasValue()) << "an empty binary text is no result";
+}
+
 TEST_F(CalcTest, BareInputIsACalculationWhenItHasADigitAndIsOk) {
     struct Case {
         const char* text;
         bool calculation;
     };
     const Case cases[] = {
-        {"12*7", true},    {" 12 * 7 ", true}, {"2*x", true},
+        {"12*7", true},
+        {" 12 * 7 ", true},
+        {"2*x", true},
         {"1/0", true},   // taken, though its arithmetic fails
         {"pi*e", false}, // no digit
-        {"", false},       {"   ", false},     {"5 apples", false},
-        {"cos(1)", false}, {"x=3", false},     {"firefox", false},
+        {"", false},
+        {"   ", false},
+        {"5 apples", false},
+        {"cos(1)", false},
+        {"x=3", false},
+        {"firefox", false},
+        // The first word must be a number, a constant or a function name.
+        {"foo(2", false},
+        {"backup(1", false},
+        {"Hello(3)", false},
+        {"exit(1", false},
+        {"sqrtx(4", false},
+        {"firefox2", false},
+        {"(foo(2", false},
+        {"-foo(2", false},
+        {"bar(1", false},
+        {"sqrt(2", true},
+        {"(1+2", true},
+        {"(-3)^2", true},
+        {"-2^2", true},
+        {".5*4", true},
+        {"pi2", true},
+        {"E2", true},
+        {"ln(-1", true},
+        {"c10/3", true},
+        {"h255", true},
+        {"cpi*2", true},
+        {"x=3 x^2", true},
+        {"X=3 abs(x)", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(calc.IsCalculation(s(c.text)), c.calculation) << c.text;
@@ -414,6 +518,15 @@ TEST_F(CalcTest, PreviewsBehindTheCalculationCharacter) {
     EXPECT_EQ(calculationSubtitle(calc, setup, s("#2*x")), s("Calculator result: 4"));
     EXPECT_EQ(calculationTitle(calc, setup, s("12*7")), s("84"));
     EXPECT_EQ(calculationTitle(calc, setup, s("#cos(0)")), std::nullopt);
+    // Arithmetic without a result says why, typed bare or behind "#".
+    EXPECT_EQ(calculationTitle(calc, setup, s("#1/0")), s("Division by zero"));
+    EXPECT_EQ(calculationTitle(calc, setup, s("sqrt(-4)")), s("No real result"));
+    EXPECT_EQ(calculationTitle(calc, setup, s("#(1+2")), s("Missing closing parenthesis"));
+    EXPECT_EQ(calculationSubtitle(calc, setup, s("#1/0")),
+              s("Calculator result: Division by zero"));
+    // An unknown name before a bracket is nothing the calculator previews.
+    EXPECT_EQ(calculationTitle(calc, setup, s("foo(2")), std::nullopt);
+    EXPECT_EQ(calculationTitle(calc, setup, s("backup(1")), std::nullopt);
     setup.calcchar.clear(); // counts as "#"
     EXPECT_EQ(calculationTitle(calc, setup, s("#10/4")), s("2.5"));
     setup.calcchar = s("=");

@@ -657,13 +657,19 @@ TEST_F(ExecutionTest, CalculationsAreTakenBeforeKeywordsOnlyWithTheirCharacter) 
     } cases[] = {
         {"#2+3*4", "14", false, true},
         {"12*7", "84", false, true},
-        {"#12", "12", false, true},          // the character wins over the keyword
-        {"12", "", true, true},              // the keyword wins over a bare number
+        {"#12", "12", false, true}, // the character wins over the keyword
+        {"12", "", true, true},     // the keyword wins over a bare number
+        // An unknown name before a bracket is no arithmetic: it is launched.
+        {"foo(2", "", true, true},
+        {"backup(1", "", true, true},
         {"/tmp/1+1", "", true, true},        // a path is a path
         {"calc 2*(3+4)", "14", false, true}, // a keyword standing for a calculation
         {"#", "Error, no input", false, false},
         {"#5 apples", "Error at position 2", false, false},
-        {"#1/0", "", false, false}, // a fault: an empty result, a failure
+        {"#1/0", "Division by zero", false, false}, // a fault says why, a failure
+        {"sqrt(-4)", "No real result", false, false},
+        {"(-3)^2", "9", false, true},
+        {"#0^2", "0", false, true},
     };
     for (const auto& c : cases) {
         f.host.calls.clear();

@@ -1,10 +1,13 @@
 #include "commands/minus/report.h"
 #include "commands/minus/version.h"
 #include "core/ini/myinifiles.h"
+#include "core/ini/savefailure.h"
 #include "core/list/minuslist.h"
 #include "core/list/rowsubtitle.h"
 #include "core/settings/setup.h"
+#include "core/util/notices.h"
 #include "enginefixture.h"
+#include "smalldisk.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -173,6 +176,70 @@ TEST_F(MinusTest, AddKeywordTakesNameCommandAndParameters) {
     EXPECT_EQ(f.core.store.size(), 1);
     EXPECT_EQ(targets.calls, (QStringList{s("keyword editor"), s("keyword editor")}))
         << "the editor is opened for the rest instead";
+}
+
+// "-a" on a disk that refuses the save says so, naming lorvanta.ini and the
+// reason, instead of "Keyword added"; the keyword stays in memory and the
+// first save after the disk is mended writes it.
+TEST(MinusSaveFailure, AddKeywordSaysTheSaveFailedAndKeepsTheKeyword) {
+    const struct {
+        const char* what;
+        bool (*make)(test::SmallDisk&);
+        void (*mend)(test::SmallDisk&);
+        const char* reason;
+    } cases[] = {
+        {"full disk", [](test::SmallDisk& d) { return d.fill(); },
+         [](test::SmallDisk& d) { d.free(); }, "No space left on device"},
+        {"read-only folder", [](test::SmallDisk& d) { return d.setReadOnly(true); },
+         [](test::SmallDisk& d) { d.setReadOnly(false); }, "Read-only file system"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineFixture f;
+        test::SmallDisk disk(f.dir.path());
+        if (!disk.mounted()) GTEST_SKIP() << disk.whyNot().toStdString();
+        const QString ini = f.dir.file(s("lorvanta.ini"));
+        ASSERT_TRUE(c.make(disk));
+
+        f.enter(s("-a g https://www.google.com/search?q=$U$"));
+        ASSERT_FALSE(f.host.calls.isEmpty());
+        EXPECT_TRUE(f.host.calls.filter(s("Keyword added")).isEmpty());
+        const QString toast = f.host.calls.last();
+        EXPECT_TRUE(toast.startsWith(s("toast Keyword g added but not saved: ") + ini))
+            << toast.toStdString();
+        EXPECT_TRUE(toast.endsWith(s(": ") + s(c.reason))) << toast.toStdString();
+        ASSERT_EQ(f.core.store.size(), 1);
+        EXPECT_EQ(f.core.store.at(0).keywords, s("g"));
+
+        c.mend(disk);
+        f.host.calls.clear();
+        f.enter(s("-a w https://en.wikipedia.org/wiki/$U$"));
+        EXPECT_EQ(f.host.calls.last(), s("toast Keyword added: w"));
+        const QByteArray saved = test::readFile(ini);
+        EXPECT_TRUE(saved.contains("keywords=g") && saved.contains("keywords=w"));
+    }
+}
+
+// A save after a command that fails is told as a notice (the window may be
+// hidden by then), once until a save goes through again.
+TEST(MinusSaveFailure, ASaveAfterACommandThatFailsIsToldOnce) {
+    notices::takePending();
+    reportSave(IoStatus());
+    EngineFixture f;
+    test::SmallDisk disk(f.dir.path());
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot().toStdString();
+    f.keyword("site", "https://example.org");
+    ASSERT_TRUE(disk.setReadOnly(true));
+    f.enter(s("site"));
+    f.enter(s("site"));
+    const QList<notices::Notice> told = notices::takePending();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0].text,
+              s("Could not save ") + f.dir.file(s("lorvanta.ini.saving: Read-only file system")));
+    ASSERT_TRUE(disk.setReadOnly(false));
+    f.enter(s("site"));
+    EXPECT_TRUE(test::readFile(f.dir.file(s("lorvanta.ini"))).contains("site"));
+    EXPECT_TRUE(notices::takePending().isEmpty());
 }
 
 TEST_F(MinusTest, PluginsFolderIsCreatedOnlyAfterConfirmation) {

@@ -194,11 +194,10 @@ TEST(Timers, AlarmRowForms) {
                     {"alarm", " Alarm active: 07:30, 10-Mar-26"},
                     // The same minute as now is not later: tomorrow too.
                     {"alarm 8:00", " Alarm set: 08:00, 10-Mar-26"},
-                    // The message is kept in lower case.
-                    {"alarm 7pm Call the office", " Alarm set: 19:00, 09-Mar-26 (call the office)"},
-                    {"alarm", " Alarm active: 19:00, 09-Mar-26 (call the office)"},
+                    {"alarm 7pm Call the office", " Alarm set: 19:00, 09-Mar-26 (Call the office)"},
+                    {"alarm", " Alarm active: 19:00, 09-Mar-26 (Call the office)"},
                 });
-    EXPECT_EQ(t.f.core.setup.alarmmsg, s("call the office"));
+    EXPECT_EQ(t.f.core.setup.alarmmsg, s("Call the office"));
     EXPECT_EQ(t.timers.alarm(), localAt(2026, 3, 9, 19, 0));
     EXPECT_DOUBLE_EQ(t.f.core.setup.alarm, toDayCount(localAt(2026, 3, 9, 19, 0)));
     EXPECT_TRUE(t.timers.armed());
@@ -217,10 +216,41 @@ TEST(Timers, AlarmRowForms) {
     EXPECT_EQ(t.writes, 5);
 }
 
+// The command words ("stop", "start") and the time are read in any case;
+// the message is the user's text and keeps the case it was typed in, from
+// the input box through the file to the fired message.
+TEST(Timers, MessagesKeepTheCaseTheyWereTypedIn) {
+    TimersFixture t; // Monday 9 March 2026, 08:00
+    t.f.keyword("tea", "$TIMER$", "0:0:30 Green Tea");
+    runSteps(t, {
+                    {"alarm 7PM Call the Office", " Alarm set: 19:00, 09-Mar-26 (Call the Office)"},
+                    {"alarm", " Alarm active: 19:00, 09-Mar-26 (Call the Office)"},
+                    {"alarm sTOP", " Alarm stopped."},
+                    {"alarm 9:15 ÄÖÜ Ünïcödé", " Alarm set: 09:15, 09-Mar-26 (ÄÖÜ Ünïcödé)"},
+                    {"timer 5 Tea is READY", " Timer started, Time left h00:05:00"},
+                    {"timer", " Time left : h00:05:00 (Tea is READY)"},
+                    {"timer STOP", " Timer stopped. Time left h00:05:00"},
+                    {"rem Call Mum", "Reminder(set): Call Mum"},
+                    {"rem", "Reminder: Call Mum"},
+                    {"sw", " Stopwatch started"},
+                    {"sw START", " Stopwatch started"},
+                    {"sw Stop", " h00:00:00 stopwatch stopped"},
+                    {"tea", " Timer started, Time left h00:00:30"},
+                    {"timer", " Time left : h00:00:30 (Green Tea)"},
+                });
+    EXPECT_EQ(t.f.core.setup.alarmmsg, s("ÄÖÜ Ünïcödé"));
+    EXPECT_EQ(t.f.core.setup.reminder, s("Call Mum"));
+    const QByteArray ini = readFile(t.f.core.file.settingsPath());
+    EXPECT_TRUE(ini.contains("timermsg=Green Tea")) << ini.toStdString();
+    t.f.host.calls.clear();
+    t.f.scheduler.advance(30 * kSecond);
+    EXPECT_EQ(t.boxes(), QStringList{s("messageBox Timer: Green Tea")});
+}
+
 TEST(Timers, AKeywordsOwnParametersSetTheAlarm) {
     TimersFixture t;
     t.f.keyword("wake", "$ALARM$", "6:45 Get UP");
-    EXPECT_EQ(t.run("wake whatever"), s(" Alarm set: 06:45, 10-Mar-26 (get up)"));
+    EXPECT_EQ(t.run("wake whatever"), s(" Alarm set: 06:45, 10-Mar-26 (Get UP)"));
     // A long message is cut.
     EXPECT_TRUE(t.run(s("alarm 10 ") + QString(1500, u'x')).endsWith(u')'));
     EXPECT_EQ(t.f.core.setup.alarmmsg, QString(1000, u'x'));
@@ -262,10 +292,10 @@ TEST(Timers, TimerRowForms) {
     runSteps(t, {
                     {"timer", " Time left : h00:04:59"},
                     {"timer 1:30 Tea", " Timer started, Time left h01:30:00"},
-                    {"timer", " Time left : h01:30:00 (tea)"},
+                    {"timer", " Time left : h01:30:00 (Tea)"},
                     // A new timer keeps the message unless it brings one.
                     {"timer 0:0:45", " Timer started, Time left h00:00:45"},
-                    {"timer", " Time left : h00:00:45 (tea)"},
+                    {"timer", " Time left : h00:00:45 (Tea)"},
                     {"timer 1500", " Timer started, Time left h25:00:00"},
                     {"timer 0:90", " Timer started, Time left h01:30:00"},
                     {"timer Stop", " Timer stopped. Time left h01:30:00"},
@@ -387,7 +417,7 @@ TEST(Timers, ATimerFiresOnceWithABeep) {
     t.f.scheduler.advance(2999);
     EXPECT_TRUE(t.f.host.calls.isEmpty()) << "not yet";
     t.f.scheduler.advance(1);
-    EXPECT_EQ(t.f.host.calls, (QStringList{s("bringToFront"), s("messageBox Timer: tea time")}));
+    EXPECT_EQ(t.f.host.calls, (QStringList{s("bringToFront"), s("messageBox Timer: Tea time")}));
     EXPECT_EQ(t.f.dir.fake.calls().filter(QStringLiteral("beep")).size(), 1);
     EXPECT_EQ(t.f.core.setup.timer, 0.0);
     EXPECT_TRUE(t.f.core.setup.timermsg.isEmpty());
@@ -419,7 +449,7 @@ TEST(Timers, AnAlarmPlaysTheAlarmSoundAndShowsItsCaption) {
     t.run("alarm 8:03 Call back");
     t.f.host.calls.clear();
     t.f.scheduler.advance(2 * kMinute);
-    EXPECT_EQ(t.boxes(), QStringList{s("messageBox Alarm: call back")});
+    EXPECT_EQ(t.boxes(), QStringList{s("messageBox Alarm: Call back")});
     EXPECT_TRUE(t.f.dir.fake.calls().filter(QStringLiteral("sound ")).isEmpty());
     EXPECT_TRUE(t.f.dir.fake.calls().filter(QStringLiteral("beep")).isEmpty());
 }
@@ -492,13 +522,13 @@ TEST(Timers, AlarmAndTimerSurviveARestartAndFireOnTheFirstTick) {
                  t.f.scheduler, [] {});
     EXPECT_EQ(again.alarm(), alarm);
     EXPECT_EQ(again.timerEnd(), timerEnd);
-    EXPECT_EQ(core.setup.timermsg, s("stretch"));
+    EXPECT_EQ(core.setup.timermsg, s("Stretch")) << "read back in its case";
     EXPECT_FALSE(again.armed()) << "nothing runs before the start";
     again.start();
     EXPECT_TRUE(again.armed());
 
     t.f.scheduler.advance(kSecond);
-    EXPECT_EQ(host.calls, (QStringList{s("bringToFront"), s("messageBox Timer: stretch"),
+    EXPECT_EQ(host.calls, (QStringList{s("bringToFront"), s("messageBox Timer: Stretch"),
                                        s("bringToFront"), s("messageBox Alarm: Lorvanta alarm!")}));
     EXPECT_FALSE(again.armed());
 

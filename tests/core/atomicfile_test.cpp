@@ -49,6 +49,8 @@ TEST(AtomicSaveTraced, ChildWritesTheFileItIsGiven) {
 // A power cut right after a save must find the new file: its bytes are
 // flushed before the rename, and the folder after it, since only then is
 // the new name on disk. Behind a link, the link target's folder counts.
+// covers: atomic saves | the folder was not flushed after the rename, so a power cut could lose the
+// new name
 TEST(AtomicSaveTraced, TheFolderIsFlushedAfterTheRename) {
     const QString strace = QStandardPaths::findExecutable(s("strace"));
     if (strace.isEmpty()) GTEST_SKIP() << "strace is not installed";
@@ -91,6 +93,7 @@ TEST(AtomicSaveTraced, TheFolderIsFlushedAfterTheRename) {
 // Start-up removes what killed saves of the program's own files left, and
 // nothing else: not a temporary file whose original is missing (it may be
 // the only copy), not names the program does not save, not links or folders.
+// covers: atomic saves | a killed save's `.saving` file stayed
 TEST(StaleSavingFiles, OnlyThoseOfOurOwnExistingFilesGo) {
     QTemporaryDir dir;
     const QString data = dir.path() + u'/';

@@ -396,6 +396,39 @@ TEST_F(ExpanderTest, SubstituteParametersSteps) {
     EXPECT_TRUE(services.log.isEmpty()) << services.log.join(u';').toStdString();
 }
 
+// What the user typed is data: the steps after its insertion find no marker
+// in it. In a command line it is quoted for the place it takes, so that its
+// quotes never close the keyword's own.
+TEST_F(ExpanderTest, ParameterTextIsData) {
+    services.clipboard = s("CLIP");
+    services.notes.insert(s("memo"), s("NOTE"));
+    const QString typed = s("$c$ $cx$ $M$ $N memo$ $ps$ $P1$ $DEF$x$DEF$ $i$ $paste$");
+    EXPECT_EQ(expander.SubstituteParameters(s("go $P$ $DEF$none$DEF$"), typed, true), s("go ") + typed + u' ');
+    EXPECT_EQ(expander.SubstituteParameters(s("[$P1$|$p2$]"), s("$P2$ x"), true), s("[$P2$|x]"));
+    EXPECT_TRUE(services.log.isEmpty()) << services.log.join(u';').toStdString();
+
+    using Place = Expander::ParameterPlace;
+    const struct {
+        const char* tmpl;
+        const char* parameters;
+        const char* out;
+    } cases[] = {
+        {"prog \"$P$\"", "a\"b\\c $d", "prog \"a\\\"b\\\\c $d\""},
+        {"prog '$P$' \"$p$\"", "it's", "prog 'it'\\''s' \"it's\""},
+        {"prog $P$ \"x\"", "y\" z", "prog y\\\" z \"x\""},
+        {"prog $P$", "\"two words\" it's", "prog \"two words\" it's"},
+        {"prog --a=$P1$ \"$P2$\" $P3$", "\"b c\" d\\", "prog --a=\"b c\" \"d\\\\\" "},
+        {"prog $P$", "end\\", "prog end\\\\"},
+    };
+    for (const auto& c : cases) {
+        const QString out =
+            expander.SubstituteParameters(s(c.tmpl), s(c.parameters), false, Place::CommandLine);
+        EXPECT_EQ(out, s(c.out)) << c.tmpl << " with " << c.parameters;
+    }
+    // Plain text keeps the parameter as typed.
+    EXPECT_EQ(expander.SubstituteParameters(s("say \"$P$\""), s("a\"b"), false), s("say \"a\"b\""));
+}
+
 TEST_F(ExpanderTest, ClipboardIsCleanedAndWrittenBack) {
     services.clipboard = s("  two\r\nlines \n");
     EXPECT_EQ(expander.SubstituteParameters(s("open $C$ / $cu$"), QString(), true),

@@ -245,6 +245,8 @@ TEST(HistoryFile, ReadsTaggedPlainAndEmptyValuesInFileOrder) {
 // A value that begins like a file item but is not one whole (hand-edited,
 // cut off, or a text the user typed that starts so) is kept as the text it
 // is, through any number of saves; whole ones still load as file items.
+// covers: History and Pinned | a value that only began with `<exet>` loaded empty and vanished at
+// the next save
 TEST(HistoryFile, BrokenTaggedValuesSurviveAsPlainText) {
     const char* const broken[] = {
         "<exet>",

@@ -1,8 +1,10 @@
 #include "core/ini/atomicfile.h"
 #include "core/ini/myinifiles.h"
 #include "core/ini/textcodec.h"
+#include "smalldisk.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <unistd.h>
 
@@ -116,6 +118,7 @@ TEST(IniLoadingMode, FlattenRenamesOnlySectionsStartingWithCapitalW) {
     EXPECT_EQ(ini.ReadString(s("W"), s("a"), {}), s("1"));
 }
 
+// covers: ini values | a literal `{BR}` in a value read back as a line break
 TEST(IniLineBreaks, BrMarkingRoundTrips) {
     struct Case {
         const char* value;
@@ -228,15 +231,19 @@ TEST(AtomicSave, AFailedWriteReportsAndKeepsTheOldFile) {
     const IoStatus st = writeFileAtomically(path, "x");
     EXPECT_EQ(st.code(), IoStatus::Code::OpenFailed);
     EXPECT_TRUE(st.detail().contains(s("lorvanta.ini.saving")));
-    if (QFile::exists(s("/dev/full"))) {
-        // A full disk: the write fails, nothing is renamed, no temporary file stays.
-        const QString target = dir.file(s("full.ini"));
-        writeFile(target, "old");
-        ASSERT_TRUE(QFile::link(s("/dev/full"), atomicTempPath(target)));
-        const IoStatus full = writeFileAtomically(target, QByteArray(1 << 16, 'x'));
-        EXPECT_EQ(full.code(), IoStatus::Code::WriteFailed);
-        EXPECT_EQ(readFile(target), QByteArray("old"));
-    }
+    // A full disk: the write fails, nothing is renamed, no temporary file stays.
+    const QString disk = dir.file(s("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    test::SmallDisk small(disk);
+    if (!small.mounted()) GTEST_SKIP() << small.whyNot().toStdString();
+    const QString target = disk + s("/full.ini");
+    writeFile(target, "old");
+    ASSERT_TRUE(small.fill());
+    const IoStatus full = writeFileAtomically(target, QByteArray(1 << 16, 'x'));
+    EXPECT_EQ(full.code(), IoStatus::Code::WriteFailed);
+    EXPECT_EQ(full.detail(), target + s(": No space left on device"));
+    EXPECT_EQ(readFile(target), QByteArray("old"));
+    EXPECT_FALSE(QFile::exists(atomicTempPath(target)));
 }
 
 TEST(AtomicSave, KeepsThePermissionsOfTheOldFile) {
@@ -287,6 +294,8 @@ TEST(TextDecodingMore, Utf8WithWindows1252ForInvalidBytes) {
         EXPECT_EQ(decodeText(c.bytes), c.text) << c.bytes.toHex().constData();
 }
 
+// covers: text decoding | a lone surrogate of a UTF-16 file, and a second byte order mark, changed
+// at the next save
 TEST(TextDecodingMore, ByteOrderMarksChooseTheEncoding) {
     const struct {
         QByteArray bytes;

@@ -72,6 +72,24 @@ TEST(RichText, HtmlKeepsTheTextAndItsBreaks) {
         EXPECT_EQ(htmlToPlain(s(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
+// Entity names are read in any case, as browsers and editors write them;
+// numeric entities keep their own rules.
+TEST(RichText, EntityNamesIgnoreCase) {
+    const Case cases[] = {
+        {"a&NBSP;b", "a\u00A0b"},
+        {"&LT;b&GT;", "<b>"},
+        {"&Lt;i&gT;", "<i>"},
+        {"&QUOT;q&Quot;", "\"q\""},
+        {"&APOS;", "'"},
+        {"Tom &AMP; Jerry", "Tom & Jerry"},
+        {"&AMP;lt;", "&lt;"}, // decoded once, not twice
+        {"&#X41;&#x42;&#39;", "AB'"},
+        {"&NBSPX; &LTT;", "&NBSPX; &LTT;"}, // only the whole name counts
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(htmlToPlain(s(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
 TEST(RichText, TheFormatIsChosenByTheTextOrTheFileSuffix) {
     const struct {
         const char* text;

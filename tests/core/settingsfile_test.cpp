@@ -1,6 +1,7 @@
 #include "core/ini/myinifiles.h"
 #include "core/keywords/keywordstore.h"
 #include "core/settings/settingsfile.h"
+#include "core/util/notices.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -202,17 +203,18 @@ TEST(BackupPrompt, TextNamesTheBackupAndTheChoices) {
                                 "exit Lorvanta.")));
 }
 
-TEST(ReadSettings, ADamagedSettingsFileIsKeptAsideAndTheBackupOffered) {
+TEST(ReadSettings, ADamagedSettingsFileIsKeptAsideAndTheBackupLoaded) {
     TempDataFolder dir;
     static const char kGarbage[] = "\0\0\0\0garbage without sections\0";
     const QByteArray garbage(kGarbage, sizeof kGarbage - 1);
     writeFile(dir.file(s("lorvanta.ini")), garbage);
     writeFile(dir.file(s("lorvanta.ini.bak")), "[W]\nkeywords=saved\n");
-    dir.fake.queueAnswer(0);
     Start start(dir);
     EXPECT_EQ(start.file.ReadSettings(false), SettingsFile::ReadResult::Loaded);
     EXPECT_EQ(start.names(), QStringList{s("saved")});
     EXPECT_EQ(readFile(dir.file(s("lorvanta.ini.damaged"))), garbage);
+    EXPECT_TRUE(dir.fake.calls().isEmpty()) << "nothing to choose: both files are kept";
+    EXPECT_EQ(notices::takePending().size(), 1);
 
     // An empty file is a legitimate settings file (a portable install starts with one).
     TempDataFolder empty;

@@ -26,11 +26,11 @@ lorvanta::Setup readFrom(const char* setupLines) {
 
 TEST(SetupKeys, WritesEveryKeyOnceInTheFixedOrder) {
     const QStringList lines = writtenLines(lorvanta::Setup());
-    ASSERT_EQ(lines.size(), 234);
+    ASSERT_EQ(lines.size(), 236);
     QStringList keys;
     for (const QString& l : lines)
         keys.append(l.section(u'=', 0, 0));
-    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 234) << "a key is written twice";
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 236) << "a key is written twice";
     // The ends and a few landmarks of the written order.
     EXPECT_EQ(keys.first(), s("skintype"));
     EXPECT_EQ(keys.last(), s("cefilefolders"));

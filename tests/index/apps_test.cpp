@@ -1,5 +1,6 @@
 #include "appentry.h"
 #include "index/apps.h"
+#include "index/buildindex.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -202,6 +203,134 @@ TEST(DiscoverApplications, SymbolicLinksAreFollowedButNotRoundALoop) {
               (QStringList{s("Top | Applications | top.desktop | rfApplications"),
                            s("In | inner | inner/in.desktop | rfApplications"),
                            s("There | linked | linked/there.desktop | rfApplications")}));
+}
+
+// "name | title | other words | identifier" per item, one line each.
+QStringList described(const std::vector<TMyShellItem>& items) {
+    QStringList out;
+    for (const TMyShellItem& i : items)
+        out << i.name + u" | " + i.title + u" | " + QString(i.terms).replace(u'\n', u',') + u" | " +
+                   QString::fromLatin1(i.ps);
+    return out;
+}
+
+// Applications bring what their entries say beyond the name: the comment
+// (else the generic name) as their description, their keywords, generic
+// name and program as other words to find them by, and a row for each
+// desktop action, which keeps the action in its identifier.
+TEST(DiscoverApplications, CommentsOtherWordsAndActions) {
+    Menu m;
+    writeFile(m.apps + u"mousepad.desktop",
+              entry("Mousepad", "GenericName=Text Editor\nComment=Simple Text Editor\n"
+                                "Keywords=text;editor;notepad;\nExec=mousepad %F\n"));
+    writeFile(m.apps + u"galculator.desktop",
+              entry("Galculator", "GenericName=Scientific calculator\nExec=galculator\n"));
+    writeFile(m.apps + u"geary.desktop",
+              entry("Mail", "Exec=/usr/bin/flatpak run --branch=stable org.gnome.Geary %U\n"
+                            "Comment=Send and receive\\nmail\n"));
+    writeFile(m.apps + u"firefox.desktop",
+              entry("Firefox",
+                    "Comment=Browse the World Wide Web\nExec=env MOZ_X=1 /usr/lib/firefox/firefox "
+                    "%u\nActions=new-window;new-private-window;no-exec;missing;bad id;\n\n"
+                    "[Desktop Action new-private-window]\nName=New Private Window\n"
+                    "Exec=firefox --private-window %u\n\n"
+                    "[Desktop Action new-window]\nName=New Window\nName[de]=Neues Fenster\n"
+                    "Exec=firefox --new-window %u\n\n"
+                    "[Desktop Action no-exec]\nName=Only by D-Bus\n\n"
+                    "[Desktop Action bad id]\nName=Bad\nExec=firefox\n\n"
+                    "[Desktop Action unlisted]\nName=Not in Actions\nExec=firefox\n"));
+    writeFile(m.apps + u"plain.desktop", entry("Plain"));
+
+    EXPECT_EQ(
+        described(discoverApplications({m.apps}, m.context)),
+        (QStringList{
+            s("Firefox | Browse the World Wide Web | firefox | "),
+            s("Firefox: New Window | Browse the World Wide Web | firefox | action:new-window"),
+            s("Firefox: New Private Window | Browse the World Wide Web | firefox | "
+              "action:new-private-window"),
+            s("Galculator | Scientific calculator | scientific calculator,galculator | "),
+            s("Mail | Send and receive mail | geary | "),
+            s("Mousepad | Simple Text Editor | text,editor,notepad,text editor,mousepad | "),
+            s("Plain | Applications | true | "),
+        }));
+}
+
+// Translated keys follow $LANGUAGE (a list, most wanted first) before the
+// locale of $LC_ALL, $LC_MESSAGES and $LANG, each key on its own.
+TEST(DiscoverApplications, TranslationsFollowLanguageThenTheLocale) {
+    Menu m;
+    writeFile(m.apps + u"files.desktop",
+              entry("Files", "Name[de]=Dateien\nName[fr]=Fichiers\nComment=Browse files\n"
+                             "Comment[de]=Dateien ansehen\nKeywords=folder;\nKeywords[de]=Ordner;\n"
+                             "Exec=nautilus\n"));
+    const struct {
+        std::initializer_list<std::pair<const char*, const char*>> env;
+        const char* line;
+    } cases[] = {
+        {{{"LANG", "de_DE.UTF-8"}}, "Dateien | Dateien ansehen | ordner,nautilus | "},
+        {{{"LANGUAGE", "fr:de"}, {"LANG", "de_DE.UTF-8"}},
+         "Fichiers | Dateien ansehen | ordner,nautilus | "},
+        {{{"LANGUAGE", "sv_SE:fr_FR"}, {"LANG", "de_DE.UTF-8"}},
+         "Fichiers | Dateien ansehen | ordner,nautilus | "},
+        {{{"LANGUAGE", "de"}, {"LC_ALL", "C"}}, "Dateien | Dateien ansehen | ordner,nautilus | "},
+        {{{"LANGUAGE", ":"}, {"LC_MESSAGES", "fr_CA"}},
+         "Fichiers | Browse files | folder,nautilus | "},
+        {{}, "Files | Browse files | folder,nautilus | "},
+    };
+    for (const auto& c : cases) {
+        IndexPlan plan;
+        plan.env = envOf(c.env);
+        AppDiscovery context = discoveryContext(plan, AppDiscovery::Pick::Menu);
+        context.searchPath = m.context.searchPath;
+        EXPECT_EQ(described(discoverApplications({m.apps}, context)), QStringList{s(c.line)})
+            << c.line;
+    }
+}
+
+// Flatpak and Snap export their applications whether or not the session
+// names their folders in XDG_DATA_DIRS; a folder already named is not
+// given twice, however it is written.
+TEST(ApplicationFolders, StoreExportsCountWhenTheyExist) {
+    TempDataFolder dir;
+    const QString r = dir.root();
+    for (const char* f :
+         {"/user-fp/exports/share/applications", "/sys-fp/exports/share/applications",
+          "/snapd/desktop/applications", "/usr/share/applications"})
+        QDir().mkpath(r + s(f));
+    ASSERT_TRUE(QFile::link(r + s("/sys-fp"), r + s("/fp-link")));
+    const QStringList roots{r + s("/user-fp/exports/share"), r + s("/sys-fp/exports/share"),
+                            r + s("/missing/exports/share"), r + s("/snapd/desktop"),
+                            s("relative/exports/share")};
+    const QString home = r + s("/home/.local/share/applications");
+    const struct {
+        const char* what;
+        QString dataDirs;
+        QStringList folders;
+    } cases[] = {
+        {"not named: after the others",
+         r + s("/usr/share"),
+         {home, r + s("/usr/share/applications"), r + s("/user-fp/exports/share/applications"),
+          r + s("/sys-fp/exports/share/applications"), r + s("/snapd/desktop/applications")}},
+        {"named, with a trailing slash",
+         r + s("/sys-fp/exports/share/:") + r + s("/usr/share"),
+         {home, r + s("/sys-fp/exports/share/applications"), r + s("/usr/share/applications"),
+          r + s("/user-fp/exports/share/applications"), r + s("/snapd/desktop/applications")}},
+        {"named through a link",
+         r + s("/fp-link/exports/share"),
+         {home, r + s("/fp-link/exports/share/applications"),
+          r + s("/user-fp/exports/share/applications"), r + s("/snapd/desktop/applications")}},
+    };
+    for (const auto& c : cases) {
+        QProcessEnvironment env;
+        env.insert(s("HOME"), r + s("/home"));
+        env.insert(s("XDG_DATA_DIRS"), c.dataDirs);
+        EXPECT_EQ(applicationFolders(env, roots), c.folders) << c.what;
+    }
+    QProcessEnvironment env;
+    env.insert(s("HOME"), s("/u"));
+    EXPECT_EQ(storeExportRoots(env),
+              (QStringList{s("/u/.local/share/flatpak/exports/share"),
+                           s("/var/lib/flatpak/exports/share"), s("/var/lib/snapd/desktop")}));
 }
 
 } // namespace

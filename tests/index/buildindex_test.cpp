@@ -58,9 +58,12 @@ public:
         env.insert(s("HOME"), home());
         env.insert(s("XDG_DATA_DIRS"), sys() + u':' + flatpak());
         env.insert(s("PATH"), s("/usr/bin:/bin"));
-        return makeIndexPlan(setup, dir.path(), dir.programFolder(), env, [this](const QString& t) {
-            return QString(t).replace(s("%HOME%"), home());
-        });
+        IndexPlan plan =
+            makeIndexPlan(setup, dir.path(), dir.programFolder(), env, [this](const QString& t) {
+                return QString(t).replace(s("%HOME%"), home());
+            });
+        plan.exportRoots.clear(); // never this machine's store apps
+        return plan;
     }
 
     // "name | title | root" per entry, the home folder written as "~".
@@ -193,6 +196,78 @@ TEST(BuildIndex, SettingsNarrowWhatIsScanned) {
             EXPECT_TRUE(got.contains(p)) << c.what << ": " << p.toStdString();
         for (const QString& a : c.absent)
             EXPECT_FALSE(got.contains(a)) << c.what << ": " << a.toStdString();
+    }
+}
+
+// Flatpak and Snap apps are found in their export folders also when the
+// session leaves those out of XDG_DATA_DIRS: in the menu, or, with the store
+// step, once through the "Apps" folder with their comment and actions.
+TEST(BuildIndex, StoreAppsWithoutXdgDataDirs) {
+    Desktop d;
+    writeFile(d.flatpak() + s("/applications/org.gimp.GIMP.desktop"),
+              entry("GIMP", "Comment=Create images\nExec=/usr/bin/flatpak run org.gimp.GIMP %U\n"
+                            "Actions=new;\n\n[Desktop Action new]\nName=New Image\n"
+                            "Exec=/usr/bin/flatpak run org.gimp.GIMP --new\n"));
+    const QStringList menu{s("GIMP | Create images | rfApplications"),
+                           s("GIMP: New Image | Create images | rfApplications")};
+    const QStringList synced{s("GIMP | Create images | DATA/Apps/"),
+                             s("GIMP: New Image | Create images | DATA/Apps/")};
+    const struct {
+        const char* what;
+        bool exported, sync;
+        QStringList present, absent;
+    } cases[] = {
+        {"not exported", false, false, {}, menu + synced},
+        {"in the menu", true, false, menu, synced},
+        {"through the Apps folder", true, true, synced, menu},
+    };
+    for (const auto& c : cases) {
+        lorvanta::Setup setup = withFolders();
+        IndexPlan plan = d.plan(setup);
+        plan.env.insert(s("XDG_DATA_DIRS"), d.sys());
+        if (c.exported) plan.exportRoots = {d.flatpak()};
+        if (c.sync)
+            plan.syncStoreApps = [](const IndexPlan& p, const std::atomic<bool>* stop) {
+                syncStoreAppsFolder(p, false, stop);
+            };
+        const QStringList got = d.build(plan);
+        for (const QString& p : c.present)
+            EXPECT_TRUE(got.contains(p)) << c.what << ": " << p.toStdString() << "\n"
+                                         << got.join(u'\n').toStdString();
+        for (const QString& a : c.absent)
+            EXPECT_FALSE(got.contains(a)) << c.what << ": " << a.toStdString();
+    }
+}
+
+// A name beginning with "." is hidden. Index folders read straight from the
+// file system (indexmode 0 or below) list hidden entries; read as the shell
+// lists them (any other indexmode), only with includehidden. The home
+// folder's own folders follow includehidden whatever the mode.
+TEST(BuildIndex, HiddenEntriesFollowIncludeHiddenWhereTheShellListsThem) {
+    Desktop d;
+    writeFile(d.home() + s("/tree/.secret.exe"), "");
+    writeFile(d.home() + s("/tree/.cache/deep.exe"), "");
+    const QString file = s(".secret.exe | tree | ~/tree/");
+    const QString inHidden = s("deep.exe | .cache | ~/tree/");
+    const QString home = s(".cache | home | rfProfile");
+    const struct {
+        int indexmode;
+        bool includehidden;
+        bool inFolder, inHome;
+    } cases[] = {
+        {0, true, true, true}, {0, false, true, false},  {-1, false, true, false},
+        {1, true, true, true}, {1, false, false, false}, {1000, false, false, false},
+    };
+    for (const auto& c : cases) {
+        lorvanta::Setup setup = withFolders();
+        setup.indexmode = c.indexmode;
+        setup.includehidden = c.includehidden;
+        const QStringList got = d.build(d.plan(setup));
+        const std::string what = "indexmode " + std::to_string(c.indexmode) + ", includehidden " +
+                                 std::to_string(c.includehidden);
+        EXPECT_EQ(got.contains(file), c.inFolder) << what;
+        EXPECT_EQ(got.contains(inHidden), c.inFolder) << what;
+        EXPECT_EQ(got.contains(home), c.inHome) << what;
     }
 }
 

@@ -45,6 +45,7 @@ void makeLink(const QString& target, const QString& link) {
 
 } // namespace
 
+// covers: index folders | a quote in a folder's path split the entry
 TEST(ScanDirs, RoundTripKeepsPathCaseAndLowersTheRest) {
     const QVector<TMyScanItem> items{
         scanItem(s("/home/Ann/My Apps"), s("EXE;Lnk"), s("2")),
@@ -242,7 +243,8 @@ TEST(IndexScan, SameNameInSameNamedFolderIsIndexedOnceFirstWins) {
     paths.sort();
     EXPECT_EQ(paths,
               (QStringList{common + s("Other/Notepad.lnk"), user + s("Accessories/Notepad.lnk")}));
-    EXPECT_FALSE(list.add(s("notepad.lnkaccessories"), std::make_unique<TMyShellItem>()));
+    EXPECT_FALSE(
+        list.add(indexKey(s("notepad.lnk"), s("accessories")), std::make_unique<TMyShellItem>()));
 }
 
 TEST(IndexScan, SymbolicLinkLoopsAreNotFollowedAndDepthIsBounded) {
@@ -273,7 +275,8 @@ TEST(IndexScan, SymbolicLinkLoopsAreNotFollowedAndDepthIsBounded) {
     IndexList deepList;
     ScanFolder(top, scan, deepList);
     EXPECT_EQ(deepList.size(), static_cast<size_t>(kScanDepthLimit));
-    EXPECT_TRUE(deepList.contains(QStringLiteral("f%1.txtd").arg(kScanDepthLimit - 1)));
+    EXPECT_TRUE(
+        deepList.contains(indexKey(QStringLiteral("f%1.txt").arg(kScanDepthLimit - 1), s("d"))));
 }
 
 // A link that leads out of the index folder (Wine's "z:" to "/", a link
@@ -471,4 +474,61 @@ TEST(IndexList, KeysAreTakenAsTheirCaseFoldingSays) {
     list.clear();
     EXPECT_FALSE(list.contains(s("File7.txt")));
     EXPECT_TRUE(list.add(s("file7.TXT"), std::make_unique<TMyShellItem>()));
+}
+
+// A key joins an entry's name and its folder's name so that no two
+// different pairs share one: "ab" in "c" and "a" in "bc" were one key
+// ("abc"), and the second file was lost.
+TEST(IndexKeys, TwoDifferentItemsNeverShareAKey) {
+    const struct {
+        const char *name1, *folder1, *name2, *folder2;
+        bool same;
+    } cases[] = {
+        {"ab", "c", "a", "bc", false},
+        {"Notepad.desktop", "Accessories", "notepad.desktop", "ACCESSORIES", true},
+        {"a/b", "c", "a", "b/c", false},     // names that are no file names
+        {"a\\", "b", "a\\/", "b", false},    // a backslash where "/" would be escaped
+        {"x\\/y", "z", "x\\", "y/z", false}, // an escape of an escape
+        {"Ärger", "Ü", "ärger", "ü", true},
+    };
+    for (const auto& c : cases) {
+        IndexList list;
+        EXPECT_TRUE(list.add(indexKey(s(c.name1), s(c.folder1)), std::make_unique<TMyShellItem>()));
+        EXPECT_EQ(!list.add(indexKey(s(c.name2), s(c.folder2)), std::make_unique<TMyShellItem>()),
+                  c.same)
+            << c.name1 << " in " << c.folder1 << " / " << c.name2 << " in " << c.folder2;
+    }
+    // A place or settings page never takes the key of a file of its name in
+    // a folder named like its title.
+    EXPECT_NE(titledKey(s("Home"), s("Places")), indexKey(s("Home"), s("Places")));
+
+    TempDataFolder dir;
+    const QString root = dir.root() + s("/tree/");
+    writeFile(root + s("c/ab"), "");
+    writeFile(root + s("bc/a"), "");
+    IndexList list;
+    scanIndexFolder(scanItem(root, {}, s("1")), list);
+    QStringList found = relPaths(list, root);
+    found.sort();
+    EXPECT_EQ(found, (QStringList{s("bc"), s("bc/a"), s("c"), s("c/ab")}));
+}
+
+// A name beginning with "." is hidden. Index folders list hidden entries as
+// the file system gives them unless asked not to; then neither a hidden
+// entry nor anything in a hidden folder is listed, whatever the depth.
+TEST(ScanFolder, HiddenEntriesAndWhatTheyHoldCanBeLeftOut) {
+    TempDataFolder dir;
+    const QString root = dir.root() + s("/.tree/");
+    for (const char* f : {"a.txt", ".h.txt", ".cache/c.txt", "sub/b.txt", "sub/.d/e.txt"})
+        writeFile(root + s(f), "");
+    for (const bool hidden : {true, false}) {
+        IndexList list;
+        scanIndexFolder(scanItem(root, s("txt;\\"), s("3")), list, nullptr, {}, nullptr, hidden);
+        QStringList found = relPaths(list, root);
+        found.sort();
+        const QStringList all{s(".cache"), s(".cache/c.txt"), s(".h.txt"),       s("a.txt"),
+                              s("sub"),    s("sub/.d"),       s("sub/.d/e.txt"), s("sub/b.txt")};
+        const QStringList shown{s("a.txt"), s("sub"), s("sub/b.txt")};
+        EXPECT_EQ(found, hidden ? all : shown) << "hidden " << hidden;
+    }
 }

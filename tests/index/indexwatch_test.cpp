@@ -97,6 +97,30 @@ protected:
     IndexWatch watch{index, inotify, [this] { ++rebuildsAsked; }};
 };
 
+// An index folder that leaves hidden entries out (indexmode above 0,
+// includehidden off) leaves them out while watched too: a hidden file or
+// folder made later, and what is put in a hidden folder, never come in, and
+// hidden folders are not watched.
+TEST_F(IndexWatchTest, HiddenEntriesStayOutWhereTheScanLeavesThemOut) {
+    QDir().mkpath(docs + u".old");
+    writeFile(docs + u"a.txt", "a");
+    addIndexFolder(docs, "txt", "2");
+    plan.folderHidden = false;
+    start();
+    ASSERT_TRUE(has(docs + u"a.txt"));
+    EXPECT_EQ(watch.watchCount(), 1) << "not the hidden folder";
+
+    writeFile(docs + u".old/in-old.txt", "o");
+    writeFile(docs + u".secret.txt", "s");
+    QDir().mkpath(docs + u".new");
+    writeFile(docs + u".new/in-new.txt", "n");
+    writeFile(docs + u"b.txt", "b");
+    ASSERT_TRUE(settles({docs + u"b.txt"})) << names().join(u", ").toStdString();
+    for (const char* hidden : {".old/in-old.txt", ".secret.txt", ".new", ".new/in-new.txt"})
+        EXPECT_FALSE(has(docs + s(hidden))) << hidden;
+    EXPECT_EQ(watch.watchCount(), 1);
+}
+
 // New files in the index folder and in sub-folders within its level come
 // in with the scan's own rules: the mask, the depth, the title, excluded
 // folders; a sub-folder made later is watched too. No rebuild is involved.

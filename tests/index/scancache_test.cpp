@@ -116,3 +116,63 @@ TEST(ScanCache, MissingFileLeavesTheListAlone) {
     EXPECT_TRUE(LoadIndexCache(dir.file(s("scancache.dat")), list));
     EXPECT_EQ(list.size(), 0u);
 }
+
+// An application keeps in the cache what its path cannot give back: its
+// other words and its description. Lines stay readable both ways: a line
+// of the five fields alone (an older cache) loads as before, and a reader
+// that knows only those five reads an application's line unchanged, since
+// the two new fields come after them.
+TEST(ScanCache, ApplicationsKeepTheirWordsAndDescriptionBothWays) {
+    auto app =
+        item(s("Mousepad"), s("/usr/share/applications/mousepad.desktop"), s("rfApplications"));
+    app->title = s("Simple <Text> Editor");
+    app->terms = s("text\neditor\nmousepad");
+    auto action = item(s("Firefox: New Window"), s("/usr/share/applications/firefox.desktop"),
+                       s("rfApplications"));
+    action->ps = "action:new-window";
+    action->title = s("Browse the Web");
+    action->terms = s("firefox");
+    IndexList list;
+    list.append(s("Mousepad"), std::move(app));
+    list.append(s("Firefox: New Window"), std::move(action));
+    list.append(s("plain"), item(s("plain"), s("/r/plain")));
+    const QString text = formatIndexCache(list);
+    const QStringList lines = text.split(s("\r\n"));
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], s("<exet>1</exet><exe1>Mousepad</exe1><exe2>rfApplications</exe2>"
+                          "<exe3>/usr/share/applications/mousepad.desktop</exe3><exe4></exe4>"
+                          "<exe5>text&#10;editor&#10;mousepad</exe5>"
+                          "<exe6>Simple &lt;Text> Editor</exe6>"));
+    EXPECT_FALSE(lines[2].contains(s("exe5"))) << "nothing more for other items";
+    // The five fields as a reader of the older format takes them.
+    const struct {
+        const char16_t* tag;
+        const char* value;
+    } fields[] = {{u"exet", "1"},
+                  {u"exe1", "Firefox: New Window"},
+                  {u"exe2", "rfApplications"},
+                  {u"exe3", "/usr/share/applications/firefox.desktop"},
+                  {u"exe4", "action:new-window"}};
+    for (const auto& f : fields)
+        EXPECT_EQ(ShellItemTag(lines[1], f.tag), s(f.value));
+
+    IndexList back;
+    parseIndexCache(text, back);
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back.at(0).item->terms, s("text\neditor\nmousepad"));
+    EXPECT_EQ(back.at(0).item->title, s("Simple <Text> Editor"));
+    EXPECT_EQ(back.at(1).item->ps, QByteArray("action:new-window"));
+    EXPECT_EQ(back.at(1).item->title, s("Browse the Web"));
+    EXPECT_TRUE(back.at(2).item->terms.isEmpty());
+    EXPECT_TRUE(back.at(2).item->title.isEmpty());
+
+    // A line written before these fields existed.
+    IndexList old;
+    parseIndexCache(s("<exet>1</exet><exe1>Mousepad</exe1><exe2>rfApplications</exe2>"
+                      "<exe3>/usr/share/applications/mousepad.desktop</exe3><exe4></exe4>\r\n"),
+                    old);
+    ASSERT_EQ(old.size(), 1u);
+    EXPECT_EQ(old.at(0).item->path, s("/usr/share/applications/mousepad.desktop"));
+    EXPECT_TRUE(old.at(0).item->terms.isEmpty());
+    EXPECT_TRUE(old.at(0).item->title.isEmpty());
+}

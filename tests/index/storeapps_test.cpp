@@ -172,9 +172,12 @@ TEST_F(StoreAppsTest, FirstSyncWritesTheListTheIndexAndOneShortcutEach) {
               QByteArray("\xEF\xBB\xBFGIMP=flatpak!org.gimp.GIMP.desktop\r\n"
                          "Firefox=snap!firefox_firefox.desktop\r\n"));
     EXPECT_EQ(shortcuts(), (QStringList{s("Firefox.desktop"), s("GIMP.desktop")}));
-    EXPECT_EQ(readFile(apps(s("Firefox.desktop"))),
-              entry("Firefox", "Icon=/snap/firefox/icon.png\n"
-                               "X-Lorvanta-AppId=snap!firefox_firefox.desktop\n"));
+    // The app's actions come along: they are rows of their own in the index.
+    EXPECT_EQ(QString::fromUtf8(readFile(apps(s("Firefox.desktop")))),
+              QString::fromUtf8(
+                  entry("Firefox", "Icon=/snap/firefox/icon.png\n"
+                                   "X-Lorvanta-AppId=snap!firefox_firefox.desktop\n") +
+                  "\n[Desktop Action new-window]\nName=New Window\nExec=firefox --new-window\n"));
     const std::optional<DesktopEntry> gimp = readDesktopEntry(apps(s("GIMP.desktop")));
     ASSERT_TRUE(gimp);
     EXPECT_EQ(gimp->exec, s("/usr/bin/flatpak run org.gimp.GIMP %U"));

@@ -1,12 +1,15 @@
+#include "core/corestate.h"
 #include "core/exec/recording.h"
 #include "core/settings/setup.h"
 #include "enginefixture.h"
 #include "notes/notecommands.h"
 #include "notes/store/notestore.h"
+#include "smalldisk.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace lorvanta {
 namespace {
@@ -120,6 +123,40 @@ TEST_F(NoteCommandsTest, WithoutATextEditorOpeningSaysSo) {
     EXPECT_EQ(readFile(dir.file(s("notes.txt"))), kBom);
     EXPECT_FALSE(commands.OpenNoteByTitle(s("Gone")));
     EXPECT_EQ(lastCall(), s("toast Note not found: Gone"));
+}
+
+// Pinning saves the settings; where that fails, the toast says so with the
+// file and the reason, the pin stays in memory and the next save keeps it.
+// A notes folder made for a note is the user's alone.
+TEST(NoteSaveFailure, APinThatCannotBeSavedSaysSo) {
+    test::TempDataFolder dir;
+    test::SmallDisk disk(dir.path());
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot().toStdString();
+    const DataFolder folder = DataFolder::at(dir.path());
+    CoreState core(folder, dir.fake.platform());
+    core.file.ReadSettings(false);
+    FixedClock clock{QDateTime(QDate(2026, 3, 9), QTime(14, 5))};
+    RecordingHost host;
+    NoteStore::Hooks hooks;
+    hooks.saveSettings = [&] { return core.file.WriteSettings(false); };
+    NoteStore store{core.setup, dir.path(), dir.fake.platform().shell, clock, hooks};
+    ExternalEditorViewer viewer{store, dir.fake.platform().shell};
+    NoteCommands commands{store, viewer, host, dir.fake.platform().shell, core.setup};
+    ASSERT_TRUE(commands.AddNoteFromInput(s("Plan: the plan")));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(dir.file(s("notes"))).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    TMyNoteItem plan = store.notes().at(1);
+
+    ASSERT_TRUE(disk.setReadOnly(true));
+    EXPECT_TRUE(commands.togglePin(plan));
+    EXPECT_EQ(host.calls.last(), s("toast Pinned in notes window: Plan, but not saved: ") +
+                                     dir.file(s("lorvanta.ini.saving: Read-only file system")));
+    EXPECT_TRUE(store.isPinned(s("Plan")));
+
+    ASSERT_TRUE(disk.setReadOnly(false));
+    ASSERT_TRUE(core.file.WriteSettings(false).ok());
+    EXPECT_TRUE(readFile(dir.file(s("lorvanta.ini"))).contains("notespinned=Plan"));
 }
 
 TEST(NoteCommandRows, NotesAndNoteOpenRunThroughTheDispatcher) {

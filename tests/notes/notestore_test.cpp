@@ -47,9 +47,16 @@ private:
 };
 
 struct NoteStoreTest : ::testing::Test {
-    NoteStoreTest()
-        : shell(dir.root()), store(setup, dir.path(), shell, clock,
-                                   NoteStore::Hooks{{}, [this] { ++settingsSaved; }, {}, {}, {}}) {}
+    NoteStoreTest() : shell(dir.root()), store(setup, dir.path(), shell, clock, countingSaves()) {}
+
+    NoteStore::Hooks countingSaves() {
+        NoteStore::Hooks hooks;
+        hooks.saveSettings = [this] {
+            ++settingsSaved;
+            return IoStatus();
+        };
+        return hooks;
+    }
 
     QString note(const char* name) const { return dir.path() + s("notes/") + s(name); }
     QString defaultNote() const { return dir.file(s("notes.txt")); }

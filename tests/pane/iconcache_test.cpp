@@ -167,5 +167,27 @@ TEST_F(IconCacheTest, ClearingForgetsAndRemakes) {
     EXPECT_EQ(centre(await(*c, ref, 16)), QColor(Qt::red));
 }
 
+// An icon installed after it was asked for (an application installed while
+// the launcher runs): the cache keeps the default picture it fell back to
+// until it learns that files changed; then it reads the theme's folders
+// again and makes that picture anew, while pictures it found stay.
+TEST_F(IconCacheTest, AnIconInstalledLaterComesOnceFilesChanged) {
+    auto c = cache();
+    const IconRef app = IconRef::theme({s("app")});
+    const IconRef fresh = IconRef::theme({s("fresh")});
+    EXPECT_EQ(centre(await(*c, app, 48)), QColor(Qt::green));
+    EXPECT_EQ(centre(await(*c, fresh, 48)), kDrawnDefault);
+    picture(themes() + s("/test/48x48/apps/fresh.png"), Qt::yellow, 48);
+    picture(themes() + s("/test/48x48/apps/app.png"), Qt::black, 48); // an update
+    EXPECT_EQ(centre(c->pixmap(fresh, 48, 1.0)), kDrawnDefault) << "still the old answer";
+
+    c->filesChanged();
+    EXPECT_TRUE(c->isReady(app, 48, 1.0)) << "a picture that was found is kept";
+    EXPECT_FALSE(c->isReady(fresh, 48, 1.0));
+    arrived.clear();
+    EXPECT_EQ(centre(await(*c, fresh, 48)), QColor(Qt::yellow));
+    EXPECT_EQ(centre(c->pixmap(app, 48, 1.0)), QColor(Qt::green));
+}
+
 } // namespace
 } // namespace lorvanta

@@ -340,6 +340,34 @@ TEST_F(LauncherTest, ElevatedProgramRunsThroughPkexecButNeverAnEntry) {
     EXPECT_FALSE(QFileInfo::exists(path(s("out/pkexec"))));
 }
 
+// A desktop action ("New Private Window") runs its own Exec line, with the
+// entry's parameters and folder; an action the entry does not have runs nothing.
+TEST_F(LauncherTest, ADesktopActionRunsItsOwnCommand) {
+    recorder(s("prog"));
+    QDir().mkpath(path(s("work")));
+    entry(s("apps/prog.desktop"),
+          s("Exec=prog --main %f\nPath=") + path(s("work")) +
+              s("\nActions=extra;\n\n[Desktop Action extra]\nName=Extra\nExec=prog --extra %f\n"
+                "\n[Desktop Action unnamed]\nName=Not in Actions\nExec=prog --unnamed\n"));
+    const QString file = path(s("apps/prog.desktop"));
+    LaunchRequest request = launchRequest(file, s("doc.txt"));
+    request.action = s("extra");
+    ASSERT_EQ(launcher_.shellExecute(request), result::Started);
+    const Recorded extra = ran(s("prog"));
+    EXPECT_EQ(extra.args, (QStringList{s("--extra"), s("doc.txt")}));
+    EXPECT_EQ(extra.cwd, canonical(s("work")));
+
+    request.action.clear();
+    ASSERT_EQ(launcher_.shellExecute(request), result::Started);
+    EXPECT_EQ(ran(s("prog")).args, (QStringList{s("--main"), s("doc.txt")}));
+
+    for (const char* other : {"unnamed", "missing"}) {
+        request.action = s(other);
+        EXPECT_EQ(launcher_.shellExecute(request), result::NoApplication) << other;
+    }
+    EXPECT_FALSE(QFileInfo::exists(path(s("out/prog"))));
+}
+
 TEST_F(LauncherTest, DocumentsFoldersAndUrlsOpenInTheirDefaultApplications) {
     recorder(s("editor"));
     recorder(s("files"));
@@ -386,6 +414,7 @@ TEST_F(LauncherTest, XdgOpenIsTheLastResort) {
 }
 
 // Which entry wins for text/plain, given the files of each case.
+// covers: mimeapps.list | an id such as `../../x.desktop` led outside the applications folders
 TEST_F(LauncherTest, DefaultApplicationFollowsTheMimeApplicationsRules) {
     const QString app = s("[Desktop Entry]\nExec=app %f\n");
     struct File {

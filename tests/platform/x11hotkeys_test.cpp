@@ -550,4 +550,34 @@ TEST_F(X11HotkeysTest, NoHoldWhileAnotherClientHasTheKeyboard) {
     EXPECT_EQ(edit.text(), QStringLiteral("xy")) << "nothing was typed twice";
 }
 
+// Hotkeys can be registered only with an X server that answers: a Wayland
+// session without one has no display, or one that is not there, and nothing
+// there may count as another program holding the key.
+TEST(X11HotkeysAvailability, OnlyWithAnXServerThatAnswers) {
+    const QByteArray display = qgetenv("DISPLAY");
+    ASSERT_FALSE(display.isEmpty()) << "no X server";
+    const struct {
+        const char* what;
+        const char* display; // nullptr: unset
+        bool available;
+    } cases[] = {
+        {"no display", nullptr, false},
+        {"a display nobody serves", ":9999", false},
+        {"the test server", display.constData(), true},
+    };
+    lorvanta::test::EnvGuard guard("DISPLAY");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.display)
+            qputenv("DISPLAY", c.display);
+        else
+            qunsetenv("DISPLAY");
+        X11Hotkeys hotkeys;
+        EXPECT_EQ(hotkeys.available(), c.available);
+        if (!c.available) {
+            EXPECT_FALSE(hotkeys.add(1, 'Z', kModShift | kModWin));
+        }
+    }
+}
+
 } // namespace

@@ -114,7 +114,7 @@ TEST_F(PluginsTest, ReapproveOnChangeTable) {
         put("a.py", script("a", "\"a\""));
         const QString value = c.digestValue ? FileSha256(file("a.py")) : s("1");
         writeFile(file("plugins.ini"),
-                  (s("[Settings]\r\nReapproveOnChange=%1\r\n[Approved]\r\nA.PY=%2\r\n")
+                  (s("[Settings]\r\nReapproveOnChange=%1\r\n[Approved]\r\na.py=%2\r\n")
                        .arg(int(c.reapprove))
                        .arg(value.toUpper()))
                       .toUtf8());
@@ -126,6 +126,83 @@ TEST_F(PluginsTest, ReapproveOnChangeTable) {
         EXPECT_EQ(m().IsApproved(p), c.approvedAfterEdit) << c.reapprove << c.digestValue;
         EXPECT_EQ(m().WasChanged(p), !c.approvedAfterEdit);
     }
+}
+
+// Approvals belong to one file name exactly: "FOO.py" and "foo.py" are two
+// scripts here, and neither runs on, nor voids, the other's approval. A
+// name stored in another case (as approvals once were, lower-cased) no
+// longer counts: the script asks again.
+TEST_F(PluginsTest, ApprovalsAreKeyedByTheExactFileName) {
+    struct Case {
+        const char* what;
+        const char* approved; // the [Approved] section; %L and %U: the digests
+        bool reapprove;
+        bool lowerApproved, lowerChanged, upperApproved, upperChanged;
+    } cases[] = {
+        {"only foo.py approved", "foo.py=%L", false, true, false, false, false},
+        {"only foo.py approved, checked", "foo.py=%L", true, true, false, false, false},
+        {"foo.py's digest under FOO.py's name", "FOO.py=%L", true, false, false, false, true},
+        {"a value without digest", "foo.py=1", true, true, false, false, false},
+        {"both, each its own", "FOO.py=%U\r\nfoo.py=%L", true, true, false, true, false},
+        {"the first line of a name counts", "foo.py=%L\r\nfoo.py=%U", true, true, false, false,
+         false},
+        {"Foo.py is neither", "Foo.py=%L\r\nfOO.PY=%U", false, false, false, false, false},
+    };
+    put("foo.py", script("lower", "\"l\""));
+    put("FOO.py", script("upper", "\"u\""));
+    const QString lowerDigest = FileSha256(file("foo.py"));
+    const QString upperDigest = FileSha256(file("FOO.py"));
+    ASSERT_NE(lowerDigest, upperDigest);
+    for (const Case& c : cases) {
+        QString approved = s(c.approved);
+        approved.replace(s("%L"), lowerDigest).replace(s("%U"), upperDigest);
+        writeFile(file("plugins.ini"),
+                  (s("[Settings]\r\nReapproveOnChange=%1\r\n[Approved]\r\n%2\r\n")
+                       .arg(int(c.reapprove))
+                       .arg(approved))
+                      .toUtf8());
+        plugins.reload();
+        ASSERT_EQ(m().count(), 2);
+        TScriptPlugin* lower = m().FindById(s("lower"));
+        TScriptPlugin* upper = m().FindById(s("upper"));
+        EXPECT_EQ(m().IsApproved(lower), c.lowerApproved) << c.what;
+        EXPECT_EQ(m().WasChanged(lower), c.lowerChanged) << c.what;
+        EXPECT_EQ(m().IsApproved(upper), c.upperApproved) << c.what;
+        EXPECT_EQ(m().WasChanged(upper), c.upperChanged) << c.what;
+        EXPECT_EQ(m().approvedToRun(lower), c.lowerApproved) << c.what;
+        EXPECT_EQ(m().approvedToRun(upper), c.upperApproved) << c.what;
+    }
+}
+
+// Enabling and disabling one name writes that name alone: the approval of a
+// name that differs only in case stays as it was, in the file too.
+TEST_F(PluginsTest, EnablingOneNameLeavesTheOtherCaseAlone) {
+    put("foo.py", script("lower", "\"l\""));
+    put("FOO.py", script("upper", "\"u\""));
+    put("plugins.ini", "[Settings]\r\nReapproveOnChange=1\r\n[Approved]\r\nfoo.py=1\r\n");
+    plugins.reload();
+    ASSERT_TRUE(m().Approve(m().FindById(s("upper")), true));
+    plugins.reload();
+    EXPECT_TRUE(m().IsApproved(m().FindById(s("lower"))));
+    EXPECT_TRUE(m().IsApproved(m().FindById(s("upper"))));
+    const QString text = readText(file("plugins.ini"));
+    EXPECT_TRUE(text.contains(s("\nfoo.py=1\r"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(s("\nFOO.py=") + FileSha256(file("FOO.py")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(s("ReapproveOnChange=1"))) << text.toStdString();
+
+    m().Approve(m().FindById(s("lower")), false);
+    plugins.reload();
+    EXPECT_FALSE(m().IsApproved(m().FindById(s("lower"))));
+    EXPECT_TRUE(m().IsApproved(m().FindById(s("upper"))));
+
+    // With ReapproveOnChange on, a change of FOO.py voids FOO.py's approval only.
+    m().Approve(m().FindById(s("lower")), true);
+    put("FOO.py", script("upper", "\"u\"", ", \"Version\": \"2\""));
+    EXPECT_FALSE(m().approvedToRun(m().FindById(s("upper"))));
+    EXPECT_TRUE(m().approvedToRun(m().FindById(s("lower"))));
+    plugins.reload();
+    EXPECT_TRUE(m().WasChanged(m().FindById(s("upper"))));
+    EXPECT_TRUE(m().IsApproved(m().FindById(s("lower"))));
 }
 
 TEST_F(PluginsTest, FileChangedAfterLoadingNeedsApprovalBeforeItRuns) {

@@ -59,6 +59,52 @@ TEST(PluginManifest, RequiredMembersAndInvalidJson) {
     EXPECT_FALSE(parse("# {\"Id\": \"a\", \"TriggerKeywords\": []"));
 }
 
+// A member given twice in one object: the first counts, at every depth, also
+// when the second is spelled with escapes; a broken duplicate still makes
+// the JSON invalid.
+TEST(PluginManifest, TheFirstOfTwoMembersCounts) {
+    struct Case {
+        const char* text;
+        const char* id;
+        const char* name;
+        QStringList keywords;
+        int timeout;
+    } cases[] = {
+        {"# {\"Id\": \"first\", \"Name\": \"N1\", \"TriggerKeywords\": [\"a\"],\n"
+         "#  \"Id\": \"second\", \"Name\": \"N2\", \"TriggerKeywords\": [\"b\"]}",
+         "first",
+         "N1",
+         {QStringLiteral("a")},
+         10000},
+        // "\u0049d" is "Id"; the nested object keeps its first "Timeout" and
+        // a later object of the same name is dropped whole, braces and all.
+        {"# {\"Id\": \"x\", \"TriggerKeywords\": [], \"\\u0049d\": \"y\",\n"
+         "#  \"Lorvanta\": {\"Timeout\": 700, \"Timeout\": 9000},\n"
+         "#  \"Lorvanta\": {\"Timeout\": {\"}\": [1, {\"Timeout\": 2}]}}}",
+         "x",
+         "x",
+         {},
+         700},
+        // Names are matched with case: "id" is another member.
+        {"# {\"id\": \"lower\", \"Id\": \"upper\", \"TriggerKeywords\": [\"k\"], "
+         "\"TriggerKeywords\": 5}",
+         "upper",
+         "x",
+         {QStringLiteral("k")},
+         10000},
+    };
+    for (const Case& c : cases) {
+        const auto p = parse(c.text);
+        ASSERT_TRUE(p) << c.text;
+        EXPECT_EQ(p->Id, QString::fromUtf8(c.id)) << c.text;
+        EXPECT_EQ(p->Name, QString::fromUtf8(c.name)) << c.text;
+        EXPECT_EQ(p->TriggerKeywords, c.keywords) << c.text;
+        EXPECT_EQ(p->Timeout, c.timeout) << c.text;
+    }
+    EXPECT_FALSE(parse("# {\"Id\": \"a\", \"TriggerKeywords\": [], \"Id\": [,]}"));
+    EXPECT_FALSE(parse("# {\"Id\": \"a\", \"TriggerKeywords\": [], \"Id\": }"));
+}
+
 TEST(PluginManifest, IdsAreMadeSafeAndDotIdsRefused) {
     const auto p = parse("# {\"Id\": \"my/plug:in\", \"TriggerKeywords\": []}");
     ASSERT_TRUE(p);

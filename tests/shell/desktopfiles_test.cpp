@@ -154,6 +154,8 @@ const char* const kHardArguments[] = {
 
 } // namespace
 
+// covers: desktop entry Exec lines | `%%` inside quotes read back as `%%`; a line break or a lone
+// CR in an argument was written unquoted
 TEST(DesktopFiles, EveryQuotedArgumentReadsBackAsItself) {
     QTemporaryDir dir;
     QStringList all, quoted;

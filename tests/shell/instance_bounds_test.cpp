@@ -100,6 +100,7 @@ protected:
     Received received;
 };
 
+// covers: the instance socket | any number of connections were accepted, each holding up to 1 MiB
 TEST_F(Bounds, ConnectionsBeyondTheCapAreClosedAndTheOldestKept) {
     const int cap = InstanceLimits::kConnections;
     Clients idle(instance);
@@ -120,6 +121,7 @@ TEST_F(Bounds, ConnectionsBeyondTheCapAreClosedAndTheOldestKept) {
     expectLargeHandOverArrives();
 }
 
+// covers: the instance socket | a connection that trickled bytes was kept forever
 TEST_F(Bounds, TricklingSilentAndLingeringClientsGoAtTheDeadline) {
     InstanceLimits limits;
     limits.frameDeadlineMs = 300;

@@ -3,9 +3,12 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QTimer>
 #include <QtEndian>
 #include <algorithm>
 #include <csignal>
@@ -166,6 +169,46 @@ TEST_F(Primary, FramesSplitAcrossReadsArriveInOrder) {
     ASSERT_TRUE(waitUntil([&] { return received.size() == 2; }));
     EXPECT_EQ(received,
               (Received{{message::Input, s("first")}, {message::Command, s("second one")}}));
+}
+
+// A handler may run a loop of its own (a question the exit asks, a dialog's
+// exec()): the client whose message it handles hangs up meanwhile, and its
+// connection goes in that loop; later messages arrive there too, and the
+// instance goes on.
+TEST_F(Primary, AHandlerRunningALoopOfItsOwnOutlivesTheConnectionThatHungUp) {
+    auto client = std::make_unique<RawClient>(instance);
+    ASSERT_TRUE(waitUntil([&] { return instance.pendingConnections() == 1; }));
+    bool nestedDone = false;
+    QObject::connect(
+        &instance, &SingleInstance::messageReceived, &instance, [&](int, const QString& text) {
+            if (text != s("first")) return;
+            client.reset();
+            auto second = runtime.start({s("second"), s("-r"), s("second")});
+            // As a dialog's exec() does.
+            QEventLoop loop;
+            QTimer poll;
+            QElapsedTimer since;
+            QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+                const bool done = instance.pendingConnections() == 0 &&
+                                  ProbeRuntime::finished(*second) && received.size() == 2;
+                if (!done) since.invalidate();
+                if (done && !since.isValid()) since.start();
+                // What is deleted later meanwhile goes in this loop.
+                if (since.isValid() && since.elapsed() > 300) loop.quit();
+            });
+            poll.start(10);
+            QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+            loop.exec();
+            nestedDone = true;
+        });
+    // Sent once the connection is held: it arrives through the socket's own signal.
+    client->write(SingleInstance::frame({message::Command, s("first")}));
+    ASSERT_TRUE(waitUntil([&] { return nestedDone; }));
+    EXPECT_EQ(received,
+              (Received{{message::Command, s("first")}, {message::Command, s("second")}}));
+    EXPECT_EQ(secondStart({s("-r"), s("third")}), 0);
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 3; }));
+    EXPECT_EQ(instance.pendingConnections(), 0);
 }
 
 TEST_F(Primary, SecondInstanceInTheSameFolderIsRefused) {

@@ -181,6 +181,8 @@ TEST(RegexTransform, RulesInOrder) {
     }
 }
 
+// covers: regular-expression rules | chained rules that multiply the text ran out of memory before
+// the time budget
 TEST(RegexTransform, InvalidAndRunawayPatternsFail) {
     const RewriteResult invalid = RegexTransform(u"s/a/b/ || (unclosed"_s, u"aaa"_s);
     EXPECT_FALSE(invalid.ok);
@@ -203,6 +205,8 @@ TEST(HtmlToText, LinesAndEntities) {
                          "<br><br><br><br>end"_s),
               u"One & two\r\nx<y\r\n\r\nend"_s);
     EXPECT_EQ(HtmlToText(u"a&nbsp;b < c"_s), u"a b < c"_s) << "a lone < is text";
+    EXPECT_EQ(HtmlToText(u"<P>a&NBSP;&LT;b&GT; &Amp; &QUOT;c&quot;</P>"_s), u"a <b> & \"c\""_s)
+        << "entity names in any case";
 }
 
 TEST(PasteText, TimingTokens) {

@@ -291,8 +291,10 @@ TEST(Cli, DryRunPrintsWhatEnterWouldDo) {
         addKeyword(c, "rb", "$RANDOM$");
         addKeyword(c, "tog", "$BROWSERTOGGLE$ /usr/bin/true");
         addKeyword(c, "web", "https://a.org/?q=$U$ $B$");
-        addKeyword(c, "fx", "$WFINDACTIVE$Firefox$WFINDACTIVE$ /usr/bin/firefox");
+        addKeyword(c, "fx", "$WFINDACTIVE$Firefox$WFINDACTIVE$ /usr/bin/true");
         addKeyword(c, "ce", "$ce$");
+        addKeyword(c, "say", "/bin/echo $P$");
+        addKeyword(c, "gone", "/no/such/program $P$");
     });
     const QStringList data{s("--data"), dir.path(), s("run"), s("--dry-run")};
     const auto before = snapshot(dir.root());
@@ -322,10 +324,18 @@ TEST(Cli, DryRunPrintsWhatEnterWouldDo) {
           s("history: web x"), s("result: true")}},
         // No window is found: the rest of the line runs.
         {{s("fx")},
-         {s("shellExecute file=/usr/bin/firefox parameters= folder=/usr/bin show=normal"),
+         {s("shellExecute file=/usr/bin/true parameters= folder=/usr/bin show=normal"),
           s("history: fx"), s("result: true")}},
         // Nothing selected: nothing to run, and no failure.
         {{s("ce")}, {s("result: true")}},
+        // A "$" in a parameter is text: the program gets it.
+        {{s("say"), s("a$b")},
+         {s("shellExecute file=/bin/echo parameters=a$b folder=/bin show=normal"),
+          s("history: say a$b"), s("result: true")}},
+        // What is not there does nothing, and the dry run says so.
+        {{s("gone"), s("x")},
+         {s("shellExecute file=/no/such/program parameters=x folder=/no/such show=normal"),
+          s("result: false")}},
     };
     for (const Case& c : cases) {
         const CliRun r = cli(data + c.input);
@@ -348,10 +358,10 @@ TEST(Cli, DryRunTakesMinusCommandsAsTheLauncherDoes) {
     } cases[] = {
         {{s("-s")}, {s("minus command: -s"), s("result: false")}},
         {{s("-N"), s("some text")}, {s("minus command: -n"), s("result: false")}},
-        // A word no minus command has is launched like any other.
+        // A word no minus command has is launched like any other (and, as
+        // no program has that name, fails).
         {{s("-zz")},
-         {s("shellExecute file=-zz parameters= folder= show=normal"), s("history: -zz"),
-          s("result: true")}},
+         {s("shellExecute file=-zz parameters= folder= show=normal"), s("result: false")}},
     };
     for (const auto& c : cases) {
         const CliRun r = cli(data + c.input);
@@ -401,9 +411,9 @@ TEST(Cli, CalcPrintsTheCalculatorsAnswer) {
         {{s("--"), s("-2*3")}, "-6", 0},
         {{s("5 apples")}, "Error at position 2", 1},
         {{s("cos(0)")}, "Error at position 1", 1},
-        {{s("1/0")}, "", 1},  // an arithmetic fault: no text
-        {{s("b0")}, "", 1},   // ok, but no result either
-        {{s("(1+2")}, "", 1}, // unequal parentheses
+        {{s("1/0")}, "Division by zero", 1}, // an arithmetic fault says why
+        {{s("b0")}, "", 1},                  // ok, but no result either
+        {{s("(1+2")}, "Missing closing parenthesis", 1},
         {{s("c")}, "Error, no input", 1},
     };
     for (const Case& c : cases) {
@@ -468,8 +478,10 @@ TEST(CliIndex, PrintsTheCacheInIndexOrderWhenThereIsOne) {
     // The cache keeps no titles; one entry stays one line.
     EXPECT_EQ(r.lines, (QStringList{s("Zeta\t\t/opt/zeta"), s("a\\tb\t\t/x/two\\nlines\\\\here"),
                                     s("Alpha\t\t/opt/alpha")}));
+    // As in the window, the fuzzy suggestion for the typed text comes first
+    // and the same item is not listed again among the indexed items.
     EXPECT_EQ(cli(data + QStringList{s("list"), s("alp")}).lines,
-              (QStringList{s("===== Indexed items ====="), s("Alpha")}));
+              (QStringList{s("===== Suggestions ====="), s("Alpha")}));
 
     // The file is what the launcher last saw, whatever the settings say now;
     // --rebuild scans, and with nothing to index finds nothing.
@@ -550,4 +562,51 @@ TEST(CliIndex, TestScanPrintsTheFoundPathsThenTheCount) {
     }
     EXPECT_EQ(cli({s("index"), s("--test"), tree + s("missing")}).lines,
               QStringList{s("Items found: 0 (scanned 0)")});
+}
+
+namespace {
+
+// The rows from one header to the next, header included; empty without it.
+QStringList section(const QStringList& lines, const char* header) {
+    const qsizetype from = lines.indexOf(s(header));
+    if (from < 0) return {};
+    qsizetype to = from + 1;
+    while (to < lines.size() && !lines[to].startsWith(s("=====")))
+        ++to;
+    return lines.mid(from, to - from);
+}
+
+} // namespace
+
+// With index folders defined, the window offers indexed items as fuzzy
+// suggestions of what was typed (three letters or more) in place of the
+// indexed items' list; the client works them out on the same path, so it
+// lists what the window shows. Applications are found by their other words
+// as in the window.
+TEST(CliIndex, ListShowsWhatTheWindowShowsForTypedText) {
+    TempDataFolder dir;
+    const QString tree = dir.root() + s("/Tree/");
+    writeFile(tree + s("quokka.txt"), "x");
+    writeFile(dir.root() + s("/share/applications/mousepad.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Mousepad\nComment=Simple Text Editor\n"
+              "Keywords=text;editor;\nExec=mousepad\n");
+    const QMap<QString, QString> vars{{s("HOME"), dir.root() + s("/home")},
+                                      {s("XDG_DATA_HOME"), dir.root() + s("/share")}};
+    const QStringList data{s("--data"), dir.path(), s("list")};
+
+    writeDataFolder(dir, [&](CoreState& c) { c.setup.scandirs = scanDirs(tree, "txt", "0"); });
+    const QStringList typed = cli(data + QStringList{s("quokk")}, vars).lines;
+    EXPECT_EQ(section(typed, "===== Suggestions ====="),
+              (QStringList{s("===== Suggestions ====="), s("quokka.txt")}))
+        << typed.join(u'\n').toStdString();
+    EXPECT_FALSE(cli(data + QStringList{s("qu")}, vars).lines.contains(s("quokka.txt")))
+        << "two letters are too few for a suggestion, and the list of indexed items gives way";
+
+    // Without index folders: the indexed items' list, with applications
+    // found by their keywords.
+    writeDataFolder(dir, [&](CoreState& c) { c.setup.scandirs.clear(); });
+    const QStringList editor = cli(data + QStringList{s("editor")}, vars).lines;
+    EXPECT_EQ(section(editor, "===== Indexed items ====="),
+              (QStringList{s("===== Indexed items ====="), s("Mousepad")}))
+        << editor.join(u'\n').toStdString();
 }

@@ -3,13 +3,17 @@
 #include "commands/calc/calculate.h"
 #include "commands/engine.h"
 #include "core/exec/recording.h"
+#include "core/input/inputcontroller.h"
 #include "core/text/textkinds.h"
 #include "core/util/seams.h"
+#include "drylaunch.h"
 #include "indexsource.h"
 #include "loaded.h"
 
 #include <QFile>
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace lorvanta::cli {
 
@@ -18,8 +22,10 @@ const char kUsage[] =
     "Answers what the launcher would do with an input, on a data folder it only reads.\n"
     "\n"
     "  list [--caret N] [--all] [--reverse] TEXT...\n"
-    "      the rows of the candidate list for TEXT (caret at N; --all lists every\n"
-    "      entry, --reverse matches anywhere in a name; \"--\" ends the options);\n"
+    "      the rows of the candidate list once TEXT was typed: with its inline\n"
+    "      completion, or the fuzzy suggestions that stand for it, as the window\n"
+    "      works them out (then the caret at N; --all lists every entry,\n"
+    "      --reverse matches anywhere in a name; \"--\" ends the options);\n"
     "      its indexed items come from the index that `index` prints, its clips\n"
     "      from the clip store, its notes from the notes folder; an enabled\n"
     "      plugin the text addresses is asked and awaited within its time limit\n"
@@ -27,7 +33,8 @@ const char kUsage[] =
     "      the fuzzy suggestions for each QUERY, a blank line between them; FILE\n"
     "      holds names standing for indexed items, one a line\n"
     "  run --dry-run TEXT...\n"
-    "      what Enter on TEXT would start and record; nothing starts\n"
+    "      what Enter on TEXT would start and record; nothing starts, and a\n"
+    "      program, file or folder that is not there makes the launch fail\n"
     "  expand TEXT...\n"
     "      the file, parameters and folder a keyword line launches\n"
     "  calc TEXT...\n"
@@ -58,6 +65,94 @@ int usage(Output& o) {
 
 } // namespace
 
+namespace {
+
+// Execution on the loaded folder against recording stand-ins: nothing
+// starts, nothing is written, and waits pass in virtual time.
+struct DryEngine {
+    // `sources` are what its list reads; by default the recent documents only.
+    DryEngine(Loaded& l, const QString& input, std::optional<ListSources> sources = {})
+        : engine(
+              l.core, l.folder, l.platform, host, expansion, services, scheduler, clock, random,
+              sources.value_or(ListSources{nullptr, nullptr, nullptr, nullptr, nullptr, &l.recent}),
+              false) {
+        host.input = input;
+        // The launcher takes the minus commands ("-s", "-x" ...) before
+        // anything else; the dry run only names the one it would take.
+        engine.execution.setMinusCommands([this](const QString& line) {
+            if (!MinusCommands::isMinusCommand(line)) return false;
+            taken = firstWord(line).toLower();
+            return true;
+        });
+    }
+    RecordingHost host;
+    RecordingExpansionServices expansion;
+    ExecutionServices services;
+    QString taken;
+    ManualScheduler scheduler;
+    SystemClock clock;
+    SystemRandom random;
+    Engine engine;
+};
+
+// The input box as a plain line of text with a caret and a selection, the
+// way the launcher's line edit holds it.
+class PlainBox final : public InputBox {
+public:
+    QString text() const override { return text_; }
+    void setText(const QString& t) override {
+        text_ = t;
+        caret_ = int(t.size());
+        selStart_ = -1;
+        selLength_ = 0;
+    }
+    int cursorPosition() const override { return caret_; }
+    void setCursorPosition(int p) override {
+        caret_ = std::clamp(p, 0, int(text_.size()));
+        selStart_ = -1;
+        selLength_ = 0;
+    }
+    void setSelection(int start, int length) override {
+        selStart_ = length > 0 ? start : -1;
+        selLength_ = std::max(0, length);
+        caret_ = start + selLength_;
+    }
+    int selectionStart() const override { return selStart_; }
+    int selectionLength() const override { return selLength_; }
+
+private:
+    QString text_;
+    int caret_ = 0, selStart_ = -1, selLength_ = 0;
+};
+
+// Nothing of a window: the list is printed, not shown.
+class NoView final : public InputView {
+public:
+    void showList(ListFocus) override { shown_ = true; }
+    void hideList() override { shown_ = false; }
+    bool listVisible() const override { return shown_; }
+    void takeNumberedRow(int) override {}
+    void hideWindow() override {}
+    void closeProgram() override {}
+    bool closing() const override { return false; }
+    bool inputFocused() const override { return true; }
+    void activatePreviousWindow() override {}
+    void dismissCustomElements() override {}
+    bool customElementShown() const override { return false; }
+    void openExpandedEdit() override {}
+    void focusInput() override {}
+    void copyFullPath(bool) override {}
+    void deleteCurrentFromHistory() override {}
+    void setFailColour(bool) override {}
+    void scheduleListRefresh(int) override {}
+    void toast(const QString&) override {}
+
+private:
+    bool shown_ = false;
+};
+
+} // namespace
+
 int runList(const QString& data, const QStringList& args, Output& o) {
     int caret = -1;
     bool all = false, reverse = false;
@@ -80,16 +175,30 @@ int runList(const QString& data, const QStringList& args, Output& o) {
         }
     }
     if (words.isEmpty()) return usage(o);
-    InputState in;
-    in.text = words.join(u' ');
-    if (caret > in.text.size()) return usage(o);
-    in.caret = caret;
+    const QString text = words.join(u' ');
+    if (caret > text.size()) return usage(o);
 
     Loaded loaded(data);
     const std::unique_ptr<FileIndex> index = listIndex(loaded);
-    CandidateList list = loaded.makeList(index.get());
-    list.BuildListContent(in, all, reverse);
-    for (const ListRow& row : list.rows().rows())
+    DryEngine dry(loaded, text, loaded.sources(index.get()));
+    PlainBox box;
+    NoView view;
+    InputController input(loaded.core.setup, loaded.core.store, loaded.core.history,
+                          dry.engine.list, dry.engine.execution, dry.engine.environment, box, view);
+    input.setIndex(index.get());
+    // The box as typing the text leaves it: its inline completion, else the
+    // fuzzy suggestion that stands for it (which the list shows in place of
+    // the indexed items when they cover them).
+    box.setText(text);
+    input.completeTypedText();
+    if (caret >= 0) box.setCursorPosition(caret);
+    // Then the list request the options name, as the window makes it.
+    if (reverse) input.ProcessInput(5);
+    if (all)
+        input.ProcessInput(2);
+    else if (!reverse)
+        input.ProcessInput(4);
+    for (const ListRow& row : dry.engine.list.rows().rows())
         o.line(row.text);
     return Ok;
 }
@@ -135,31 +244,6 @@ int runFuzzy(const QString& data, const QStringList& args, Output& o) {
 
 namespace {
 
-// Execution on the loaded folder against recording stand-ins: nothing
-// starts, nothing is written, and waits pass in virtual time.
-struct DryEngine {
-    explicit DryEngine(Loaded& l, const QString& input)
-        : engine(l.core, l.folder, l.platform, host, expansion, services, scheduler, clock, random,
-                 ListSources{nullptr, nullptr, nullptr, nullptr, nullptr, &l.recent}, false) {
-        host.input = input;
-        // The launcher takes the minus commands ("-s", "-x" ...) before
-        // anything else; the dry run only names the one it would take.
-        engine.execution.setMinusCommands([this](const QString& line) {
-            if (!MinusCommands::isMinusCommand(line)) return false;
-            taken = firstWord(line).toLower();
-            return true;
-        });
-    }
-    RecordingHost host;
-    RecordingExpansionServices expansion;
-    ExecutionServices services;
-    QString taken;
-    ManualScheduler scheduler;
-    SystemClock clock;
-    SystemRandom random;
-    Engine engine;
-};
-
 QString joinedText(const QStringList& args) {
     return args.join(u' ');
 }
@@ -170,6 +254,9 @@ int runDry(const QString& data, const QStringList& args, Output& o) {
     if (args.size() < 2 || args.first() != u"--dry-run") return usage(o);
     const QString text = joinedText(args.mid(1));
     Loaded loaded(data);
+    loaded.fake.launchJudge = [&loaded](const platform::LaunchRequest& r) {
+        return dryLaunchResult(r, loaded.env);
+    };
     DryEngine dry(loaded, text);
     const QString before = loaded.core.history.empty() ? QString() : loaded.core.history.at(0).text;
     const int countBefore = loaded.core.history.size();

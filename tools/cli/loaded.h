@@ -51,14 +51,20 @@ struct Loaded {
         core.file.ReadSettings(false);
     }
 
+    // What the launcher's list reads: the index given, the recent
+    // documents, the notes, the clips and the plugins.
+    ListSources sources(const IndexCollection* index) {
+        ListSources s;
+        s.index = index;
+        s.recent = &recent;
+        s.notes = &notes;
+        s.clips = &clips;
+        s.plugins = &plugins.source;
+        return s;
+    }
     CandidateList makeList(const IndexCollection* index) {
-        ListSources sources;
-        sources.index = index;
-        sources.recent = &recent;
-        sources.notes = &notes;
-        sources.clips = &clips;
-        sources.plugins = &plugins.source;
-        return CandidateList(core.setup, core.store, core.history, core.pinned, env, sources);
+        return CandidateList(core.setup, core.store, core.history, core.pinned, env,
+                             sources(index));
     }
 
     platform::LinuxEnvironment env;

@@ -1,89 +1,22 @@
 #include "harness.h"
 
+#include "childprocess.h"
 #include "trial.h"
 
 #include <QDir>
-#include <QFile>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 namespace lorvanta::crashtrial {
 
 namespace {
 
-struct Child {
-    pid_t pid = -1;
-    int out = -1; // the read end of its standard output
-};
-
-Child start(const QString& program, const QStringList& args) {
-    int fds[2];
-    if (::pipe(fds) != 0) return {};
-    std::vector<QByteArray> bytes{QFile::encodeName(program)};
-    for (const QString& a : args)
-        bytes.push_back(QFile::encodeName(a));
-    std::vector<char*> argv;
-    for (QByteArray& b : bytes)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(fds[1], STDOUT_FILENO);
-        ::close(fds[0]);
-        ::close(fds[1]);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    if (pid < 0) {
-        ::close(fds[0]);
-        return {};
-    }
-    return {pid, fds[0]};
-}
-
-// Reads until "ready" was seen (true) or the output ended (false).
-bool readUntilReady(int fd, QByteArray& seen) {
-    char buf[4096];
-    while (!seen.contains("ready\n")) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        seen.append(buf, n);
-    }
-    return true;
-}
-
-void readToEnd(int fd, QByteArray& seen) {
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        seen.append(buf, n);
-    }
-}
-
 QByteArray lastLine(const QByteArray& out) {
     const QList<QByteArray> lines = out.trimmed().split('\n');
     return lines.isEmpty() ? QByteArray() : lines.last();
-}
-
-int runAndWait(const QString& program, const QStringList& args) {
-    const Child c = start(program, args);
-    if (c.pid < 0) return -1;
-    QByteArray out;
-    readToEnd(c.out, out);
-    ::close(c.out);
-    int status = 0;
-    ::waitpid(c.pid, &status, 0);
-    if (!out.isEmpty()) std::fputs(out.constData(), stdout);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 struct Tally {
@@ -95,7 +28,7 @@ bool oneTrial(const TrialOptions& o, const WorkFolder& work, std::mt19937& rng, 
               Tally& t) {
     QStringList args{QStringLiteral("driver"), work.root};
     if (o.inPlace) args << QStringLiteral("--in-place");
-    const Child c = start(o.program, args);
+    Child c = startChild(o.program, args);
     if (c.pid < 0) return false;
     QByteArray out;
     const bool ready = readUntilReady(c.out, out);
@@ -104,10 +37,8 @@ bool oneTrial(const TrialOptions& o, const WorkFolder& work, std::mt19937& rng, 
         ::usleep(useconds_t(delay(rng)));
         ::kill(c.pid, SIGKILL);
     }
-    int status = 0;
-    ::waitpid(c.pid, &status, 0);
     readToEnd(c.out, out);
-    ::close(c.out);
+    const int status = reap(c);
     ++t.trials;
     if (!ready || !WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) {
         ++t.driverErrors;

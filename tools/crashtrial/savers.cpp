@@ -1,8 +1,11 @@
 #include "savers.h"
 
+#include "clipboard/clipboardhistory.h"
 #include "clipboard/clipstore.h"
 #include "core/corestate.h"
+#include "core/ini/atomicfile.h"
 #include "core/ini/myinifiles.h"
+#include "core/util/notices.h"
 #include "core/util/seams.h"
 #include "index/scancache.h"
 #include "notes/store/notefiles.h"
@@ -120,17 +123,13 @@ struct Session::State {
         core.file.ReadSettings(false);
     }
 
-    bool saveNote(bool named, Version v, QString& error) {
+    IoStatus saveNote(bool named, Version v) {
         const QString file = path + savedFiles()[named ? kNamedNote : kDefaultNote];
-        if (v == Version::A) {
-            const IoStatus status = WriteNoteLines(file, noteLinesA(named));
-            error = status.detail();
-            return status.ok();
-        }
+        if (v == Version::A) return WriteNoteLines(file, noteLinesA(named));
         const NoteStore::AddResult r =
             notes.AddToNote(named ? kJournal + QStringLiteral(": ") + kAddedLine : kAddedLine);
-        error = r.error;
-        return r.added;
+        if (r.added) return {};
+        return IoStatus::failure(IoStatus::Code::WriteFailed, r.error);
     }
 
     QString path;
@@ -143,33 +142,26 @@ struct Session::State {
 Session::Session(const QString& dataFolder) : state_(std::make_unique<State>(dataFolder)) {}
 Session::~Session() = default;
 
-bool Session::save(int index, Version v, QString& error) {
+IoStatus Session::save(int index, Version v) {
     State& s = *state_;
     const QString file = s.path + savedFiles()[index];
-    IoStatus status;
     switch (index) {
     case kSettings:
         applySettings(s.core, v);
-        status = s.core.file.WriteSettings(false);
-        break;
+        return s.core.file.WriteSettings(false);
     case kClips:
-        status = writeClipStore(file, clipsOf(v), kClipNow, kClipHours);
-        break;
+        return writeClipStore(file, clipsOf(v), kClipNow, kClipHours);
     case kDefaultNote:
     case kNamedNote:
-        return s.saveNote(index == kNamedNote, v, error);
+        return s.saveNote(index == kNamedNote, v);
     case kIndexCache: {
         IndexList list;
         fillIndex(list, v);
-        status = SaveIndexCache(file, list);
-        break;
+        return SaveIndexCache(file, list);
     }
     default:
-        error = QStringLiteral("no such file");
-        return false;
+        return IoStatus::failure(IoStatus::Code::OpenFailed, QStringLiteral("no such file"));
     }
-    error = status.detail();
-    return status.ok();
 }
 
 namespace {
@@ -253,6 +245,72 @@ QString verifyLoaded(const QString& dataFolder, int index, Version v) {
     default:
         return QStringLiteral("no such file");
     }
+}
+
+FileKind fileKind(int index) {
+    switch (index) {
+    case kSettings:
+    case kDefaultNote:
+    case kNamedNote:
+        return FileKind::Editable;
+    case kIndexCache:
+        return FileKind::Cache;
+    default:
+        return FileKind::Machine;
+    }
+}
+
+bool isNote(int index) {
+    return index == kDefaultNote || index == kNamedNote;
+}
+
+StartReport startProgram(const QString& dataFolder, bool save, int addToNote) {
+    const QString path = QDir(dataFolder).absolutePath() + u'/';
+    StartReport report;
+    platform::FakePlatform fake;
+    removeStaleSavingFiles(ownDataFiles(path));
+    CoreState core(DataFolder::at(path), fake.platform());
+    core.file.setLoadFirstRunKeywords(false);
+    core.file.ReadSettings(false);
+
+    Setup clipSetup;
+    clipSetup.clipboardsniffer = true;
+    clipSetup.clipboardhours = 24 * 365 * 5000;
+    const FixedClock clipClock(kClipNow);
+    ClipboardHistory clips(clipSetup, clipClock, path + savedFiles()[kClips]);
+    clips.startUp(false);
+
+    SystemClock clock;
+    NoteStore notes(core.setup, path, fake.platform().shell, clock);
+    (void)notes.ListNotes();
+
+    IndexList index;
+    const QString indexFile = path + savedFiles()[kIndexCache];
+    const bool indexLoaded = LoadIndexCache(indexFile, index);
+
+    if (save) {
+        (void)core.file.WriteSettings(false);
+        (void)clips.WriteClipBoard(true);
+        if (indexLoaded) (void)SaveIndexCache(indexFile, index);
+        if (isNote(addToNote)) {
+            const NoteStore::AddResult r = notes.AddToNote(
+                addToNote == kNamedNote ? kJournal + QStringLiteral(": ") + kAddedLine
+                                        : kAddedLine);
+            report.noteAdded = r.added;
+            report.noteError = r.error;
+        }
+    }
+    for (const notices::Notice& n : notices::takePending())
+        report.told << n.caption + QStringLiteral(": ") + n.text;
+    for (const QString& call : fake.calls())
+        if (call.startsWith(QStringLiteral("message "))) report.told << call.mid(8);
+    return report;
+}
+
+QByteArray withoutAddedLine(const QByteArray& note) {
+    const QByteArray bom("\xEF\xBB\xBF");
+    const QByteArray line = bom + kAddedLine.toUtf8() + "\r\n";
+    return note.startsWith(line) ? bom + note.mid(line.size()) : note;
 }
 
 } // namespace lorvanta::crashtrial

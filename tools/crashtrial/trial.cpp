@@ -1,5 +1,6 @@
 #include "trial.h"
 
+#include "childprocess.h"
 #include "core/ini/atomicfile.h"
 
 #include <QDir>
@@ -16,13 +17,6 @@ namespace lorvanta::crashtrial {
 
 namespace {
 
-QByteArray readAll(const QString& path, bool* exists = nullptr) {
-    QFile f(path);
-    const bool open = f.open(QIODevice::ReadOnly);
-    if (exists) *exists = open;
-    return open ? f.readAll() : QByteArray();
-}
-
 bool copyInto(const QString& fromFolder, const QString& toFolder, const QString& relative) {
     const QString target = toFolder + u'/' + relative;
     QDir().mkpath(QFileInfo(target).absolutePath());
@@ -30,60 +24,26 @@ bool copyInto(const QString& fromFolder, const QString& toFolder, const QString&
     return QFile::copy(fromFolder + u'/' + relative, target);
 }
 
-// Unbuffered, so that what was announced before a kill is in the pipe.
-void say(const QByteArray& line) {
-    const QByteArray l = line + '\n';
-    const char* p = l.constData();
-    qsizetype left = l.size();
-    while (left > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, p, size_t(left));
-        if (n <= 0) return;
-        p += n;
-        left -= n;
-    }
-}
-
 void complain(const QString& text) {
     std::fprintf(stderr, "crashtrial: %s\n", qPrintable(text));
 }
 
-// Which reference a file equals byte for byte, if any.
-std::optional<Version> versionOnDisk(const WorkFolder& work, const QString& relative) {
-    bool exists = false;
-    const QByteArray bytes = readAll(work.data + u'/' + relative, &exists);
-    if (!exists) return std::nullopt;
-    for (Version v : {Version::A, Version::B})
-        if (bytes == readAll(work.ref(v) + u'/' + relative)) return v;
-    return std::nullopt;
-}
-
-// The control writer: truncate, then write in small pieces, no rename.
-bool writeInPlace(const QString& path, const QByteArray& bytes) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) return false;
-    bool ok = true;
-    for (qsizetype at = 0; ok && at < bytes.size(); at += 256)
-        ok = ::write(fd, bytes.constData() + at, size_t(qMin<qsizetype>(256, bytes.size() - at))) >
-             0;
-    ::close(fd);
-    return ok;
-}
-
 bool saveOne(Session& session, const WorkFolder& work, int i, Version v, Writer writer) {
-    QString error = QStringLiteral("cannot write");
-    const bool ok = writer == Writer::Program
-                        ? session.save(i, v, error)
-                        : writeInPlace(work.data + u'/' + savedFiles()[i],
-                                       readAll(work.ref(v) + u'/' + savedFiles()[i]));
-    if (!ok) complain(savedFiles()[i] + QStringLiteral(": ") + error);
-    return ok;
+    if (writer == Writer::InPlace) {
+        const bool ok = writeInPlace(work.data + u'/' + savedFiles()[i],
+                                     readBytes(work.ref(v) + u'/' + savedFiles()[i]));
+        if (!ok) complain(savedFiles()[i] + QStringLiteral(": cannot write"));
+        return ok;
+    }
+    const IoStatus status = session.save(i, v);
+    if (!status.ok()) complain(savedFiles()[i] + QStringLiteral(": ") + status.detail());
+    return status.ok();
 }
 
 bool saveAll(Session& session, Version v) {
     for (int i = 0; i < savedFiles().size(); ++i) {
-        QString error;
-        if (!session.save(i, v, error)) {
-            complain(savedFiles()[i] + QStringLiteral(": ") + error);
+        if (const IoStatus status = session.save(i, v); !status.ok()) {
+            complain(savedFiles()[i] + QStringLiteral(": ") + status.detail());
             return false;
         }
     }
@@ -115,8 +75,44 @@ bool referencesSound(const WorkFolder& work) {
 
 } // namespace
 
+bool writeInPlace(const QString& path, const QByteArray& bytes) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (qsizetype at = 0; ok && at < bytes.size(); at += 256)
+        ok = ::write(fd, bytes.constData() + at, size_t(qMin<qsizetype>(256, bytes.size() - at))) >
+             0;
+    ::close(fd);
+    return ok;
+}
+
+QByteArray readBytes(const QString& path, bool* exists) {
+    QFile f(path);
+    const bool open = f.open(QIODevice::ReadOnly);
+    if (exists) *exists = open;
+    return open ? f.readAll() : QByteArray();
+}
+
+std::optional<Version> versionOnDisk(const WorkFolder& work, const QString& relative) {
+    bool exists = false;
+    const QByteArray bytes = readBytes(work.data + u'/' + relative, &exists);
+    if (!exists) return std::nullopt;
+    for (Version v : {Version::A, Version::B})
+        if (bytes == readBytes(work.ref(v) + u'/' + relative)) return v;
+    return std::nullopt;
+}
+
+bool restoreVersion(const WorkFolder& work, Version v) {
+    for (const QString& f : savedFiles())
+        if (!copyInto(work.ref(v), work.data, f)) return false;
+    return true;
+}
+
 WorkFolder::WorkFolder(const QString& r)
-    : root(QDir(r).absolutePath()), data(root + QStringLiteral("/data")),
+    : WorkFolder(r, QDir(r).absolutePath() + QStringLiteral("/data")) {}
+
+WorkFolder::WorkFolder(const QString& r, const QString& d)
+    : root(QDir(r).absolutePath()), data(QDir(d).absolutePath()),
       refA(root + QStringLiteral("/ref/A")), refB(root + QStringLiteral("/ref/B")) {}
 
 bool prepare(const WorkFolder& work) {

@@ -3,6 +3,7 @@
 #include "savers.h"
 
 #include <QString>
+#include <optional>
 
 // The pieces of one crash trial over a work folder that holds "data" (the
 // data folder the program saves into) and "ref/A", "ref/B" (the saved files
@@ -12,6 +13,9 @@ namespace lorvanta::crashtrial {
 
 struct WorkFolder {
     explicit WorkFolder(const QString& root);
+    // The data folder elsewhere (on a small file system of its own), the
+    // references under `root`.
+    WorkFolder(const QString& root, const QString& data);
     QString root, data, refA, refB;
     QString ref(Version v) const { return v == Version::A ? refA : refB; }
 };
@@ -26,6 +30,10 @@ bool prepare(const WorkFolder& work);
 // shows the trials can see damage) a plain rewrite of the reference bytes in
 // place, as a careless writer would do it.
 enum class Writer { Program, InPlace };
+
+// The control writer: truncates the file, then writes in small pieces, no
+// rename; false when a write failed.
+bool writeInPlace(const QString& path, const QByteArray& bytes);
 
 // The program saving in a loop: every file in turn to the other version,
 // announcing "writing N V" before and "saved N" after each save on
@@ -49,5 +57,15 @@ CheckResult check(const WorkFolder& work);
 
 // The ".saving" files in the data folder and its notes folder.
 QStringList savingFiles(const QString& dataFolder);
+
+// The bytes of a file; empty (and `exists` false) when it cannot be read.
+QByteArray readBytes(const QString& path, bool* exists = nullptr);
+
+// Which reference the data folder's file equals byte for byte, if any.
+std::optional<Version> versionOnDisk(const WorkFolder& work, const QString& relative);
+
+// Puts every saved file of version `v` into the data folder by a plain copy
+// of the reference; false when a copy failed.
+bool restoreVersion(const WorkFolder& work, Version v);
 
 } // namespace lorvanta::crashtrial

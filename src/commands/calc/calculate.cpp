@@ -64,7 +64,8 @@ std::optional<QString> binaryText(long double value) {
     return QString::number(n, 2);
 }
 
-// The result text of a value; nothing for an arithmetic fault.
+// The result text of a value; nothing when it does not fit the form asked
+// for.
 std::optional<QString> present(long double value, bool round, bool hex, bool binary,
                                const QString& format, const QLocale& locale) {
     if (round) {
@@ -118,6 +119,53 @@ std::optional<QByteArray> takeConversion(const QString& format, qsizetype& i) {
     return conversion;
 }
 
+// A text's prefix flags and X assignment, taken off the front of its
+// expression.
+struct Prepared {
+    bool round = false;
+    bool hex = false;
+    bool binary = false;
+    bool ok = true; // false after an X assignment that is none
+    long double x = 0;
+    QString expression;
+};
+
+Prepared prepare(const QString& text, long double x, const QLocale& locale) {
+    Prepared p;
+    p.expression = text.trimmed();
+    QString& t = p.expression;
+    // In this order, so "c" is always the rounding flag: cos(0) needs a
+    // leading "1*" or a blank.
+    p.round = takeFlag(t, u'c');
+    p.hex = takeFlag(t, u'h');
+    p.binary = takeFlag(t, u'b');
+    p.x = x;
+    if (t.startsWith(u'x', Qt::CaseInsensitive)) {
+        const std::optional<long double> assigned = takeAssignment(t, locale);
+        if (!assigned) p.ok = false;
+        p.x = assigned.value_or(0);
+    }
+    return p;
+}
+
+QString faultText(Fault fault) {
+    switch (fault) {
+    case Fault::DivisionByZero:
+        return QStringLiteral("Division by zero");
+    case Fault::NoRealResult:
+        return QStringLiteral("No real result");
+    case Fault::TooLarge:
+    case Fault::None:
+        break;
+    }
+    return QStringLiteral("Number too large");
+}
+
+// Arithmetic without a result says why; `ok` stays as the prefixes left it.
+CalcResult noResult(const QString& why, bool ok) {
+    return {why, ok, true};
+}
+
 } // namespace
 
 std::optional<CalcFormat> parseCalcFormat(const QString& format) {
@@ -164,28 +212,24 @@ QString formatCalcValue(long double value, const QString& format, const QLocale&
 
 CalcResult Calculate(const QString& text, long double x, const QString& format,
                      const QLocale& locale) {
-    CalcResult r;
-    QString t = text.trimmed();
-    // In this order, so "c" is always the rounding flag: cos(0) needs a
-    // leading "1*" or a blank.
-    const bool round = takeFlag(t, u'c');
-    const bool hex = takeFlag(t, u'h');
-    const bool binary = takeFlag(t, u'b');
-    if (t.startsWith(u'x', Qt::CaseInsensitive)) {
-        const std::optional<long double> assigned = takeAssignment(t, locale);
-        if (!assigned) r.ok = false;
-        x = assigned.value_or(0);
-    }
-    if (t.isEmpty()) return {QStringLiteral("Error, no input"), false};
+    const Prepared p = prepare(text, x, locale);
+    const QString noInput = QStringLiteral("Error, no input");
+    if (p.expression.isEmpty()) return {noInput, false};
 
-    const Evaluation e = Evaluate(t, x);
-    // A fault, an empty expression or unequal parentheses: no text, and
-    // `ok` as it was.
-    if (e.fault || e.errorPosition < 0) return r;
+    const Evaluation e = Evaluate(p.expression, p.x);
+    if (e.errorPosition == kEmptyExpression) return {noInput, false}; // "+" alone
+    if (e.errorPosition == kUnequalParentheses) {
+        const bool open = e.cleaned.count(u'(') > e.cleaned.count(u')');
+        return noResult(open ? QStringLiteral("Missing closing parenthesis")
+                             : QStringLiteral("Missing opening parenthesis"),
+                        p.ok);
+    }
+    if (e.fault != Fault::None) return noResult(faultText(e.fault), p.ok);
     if (e.errorPosition > 0)
         return {QStringLiteral("Error at position ") + QString::number(e.errorPosition), false};
-    r.text = present(e.value, round, hex, binary, format, locale).value_or(QString());
-    return r;
+    const std::optional<QString> shown = present(e.value, p.round, p.hex, p.binary, format, locale);
+    if (!shown) return noResult(faultText(Fault::TooLarge), p.ok);
+    return {*shown, p.ok};
 }
 
 MicroCalculator::MicroCalculator(const Setup& setup, QLocale locale)
@@ -199,7 +243,10 @@ bool MicroCalculator::IsCalculation(const QString& text) const {
     if (!setup_.autocalc || text.trimmed().isEmpty()) return false;
     const bool hasDigit =
         std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    return hasDigit && Calculate(text, 2).ok;
+    // A word the calculator does not know first ("foo(2", "backup(1") makes
+    // the text a name to launch, not arithmetic that failed.
+    return hasDigit && beginsAsArithmetic(prepare(text, 2, locale_).expression) &&
+           Calculate(text, 2).ok;
 }
 
 } // namespace lorvanta

@@ -2,6 +2,7 @@
 
 #include "clocale.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -18,7 +19,9 @@ bool isDigit(char32_t c) {
 }
 
 // Thrown inside the parser; Evaluate turns it into `Evaluation::fault`.
-struct ArithmeticFault {};
+struct ArithmeticFault {
+    Fault kind;
+};
 
 constexpr long double kPi = 3.1415926535897932385L;
 
@@ -86,11 +89,15 @@ private:
     }
     bool failed() const { return firstFailure_ != 0; }
 
-    [[noreturn]] void fault() { throw ArithmeticFault{}; }
+    // A fault ends the evaluation, unless the text is an error already:
+    // then the placeholder 0 lets parsing go on to report it.
+    long double fault(Fault kind) {
+        if (failed()) return 0;
+        throw ArithmeticFault{kind};
+    }
     long double checked(long double v) {
         if (std::isfinite(v)) return v;
-        if (failed()) return 0;
-        fault();
+        return fault(std::isnan(v) ? Fault::NoRealResult : Fault::TooLarge);
     }
 
     long double expression() {
@@ -110,31 +117,34 @@ private:
             const bool multiply = ch_ == u'*';
             advance();
             const long double r = power();
-            if (!multiply && r == 0) {
-                if (!failed()) fault();
-                v = 0;
-                continue;
-            }
-            v = checked(multiply ? v * r : v / r);
+            if (!multiply && r == 0)
+                v = fault(Fault::DivisionByZero);
+            else
+                v = checked(multiply ? v * r : v / r);
         }
         return v;
     }
 
-    // Left-associative: 2^3^2 is (2^3)^2.
+    // Left-associative: 2^3^2 is (2^3)^2. The sign belongs to the factor
+    // it stands before, so -2^2 is (-2)^2.
     long double power() {
         long double v = signedFactor();
         while (ch_ == u'^') {
             advance();
-            const long double e = signedFactor();
-            // The power is exp(e * ln(base)), so it has no negative base.
-            if (v <= 0) {
-                if (!failed()) fault();
-                v = 0;
-                continue;
-            }
-            v = checked(std::pow(v, e));
+            v = raise(v, signedFactor());
         }
         return v;
+    }
+
+    // Zero and negative bases are computed, not taken through logarithms:
+    // only a fractional power of a negative number has no real value.
+    long double raise(long double base, long double e) {
+        if (base == 0) {
+            if (e < 0) return fault(Fault::DivisionByZero);
+            return e == 0 ? 1 : 0;
+        }
+        if (base < 0 && e != std::trunc(e)) return fault(Fault::NoRealResult);
+        return checked(std::pow(base, e));
     }
 
     // One minus only: "--2" does not parse.
@@ -232,8 +242,8 @@ private:
         case Name::Abs:
             return std::fabs(a);
         case Name::Sqrt:
-            if (a < 0 && !failed()) fault();
-            return checked(std::sqrt(a));
+            if (a < 0) return fault(Fault::NoRealResult);
+            return std::sqrt(a);
         case Name::Sqr:
             return checked(a * a);
         case Name::Sin:
@@ -242,10 +252,13 @@ private:
             return checked(std::cos(a));
         case Name::ArcTan:
             return checked(std::atan(a));
+        // The logarithm of zero is no number either, not a large one.
         case Name::Ln:
-            return checked(std::log(a));
+            if (a <= 0) return fault(Fault::NoRealResult);
+            return std::log(a);
         case Name::Log:
-            return checked(std::log10(a));
+            if (a <= 0) return fault(Fault::NoRealResult);
+            return std::log10(a);
         case Name::Exp:
             return checked(std::exp(a));
         case Name::Fak:
@@ -294,6 +307,21 @@ QString cleanExpression(const QString& text) {
     return t;
 }
 
+bool beginsAsArithmetic(const QString& text) {
+    const QString t = cleanExpression(text);
+    qsizetype i = 0;
+    while (i < t.size() && (t[i] == u'(' || t[i] == u'-' || t[i] == u'+'))
+        ++i;
+    // Cleaning has put a "0" before a leading ".".
+    if (i < t.size() && isDigit(t[i].unicode())) return true;
+    qsizetype end = i;
+    while (end < t.size() && t[end] >= u'A' && t[end] <= u'Z')
+        ++end;
+    const QStringView word = QStringView(t).sliced(i, end - i);
+    return std::any_of(std::begin(kNames), std::end(kNames),
+                       [word](const NameDef& def) { return word == QStringView(def.text); });
+}
+
 Evaluation Evaluate(const QString& text, long double x) {
     Evaluation e;
     e.cleaned = cleanExpression(text);
@@ -308,8 +336,8 @@ Evaluation Evaluate(const QString& text, long double x) {
     try {
         Parser parser(e.cleaned, x);
         std::tie(e.value, e.errorPosition) = parser.run();
-    } catch (const ArithmeticFault&) {
-        e.fault = true;
+    } catch (const ArithmeticFault& f) {
+        e.fault = f.kind;
         e.value = 0;
         e.errorPosition = 0;
     }

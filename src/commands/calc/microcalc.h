@@ -10,16 +10,23 @@
 
 namespace lorvanta {
 
+// Why arithmetic that parsed has no result.
+enum class Fault {
+    None,
+    DivisionByZero, // also a negative power of zero
+    NoRealResult,   // root or logarithm of a negative number, (-8)^(1/3)
+    TooLarge,       // beyond the range of long double
+};
+
 // What one evaluation gives.
 struct Evaluation {
     long double value = 0;
     // 0 success; a positive 1-based position in `cleaned` where parsing
     // stopped; kEmptyExpression or kUnequalParentheses before any parsing.
     int errorPosition = 0;
-    // An arithmetic fault (division by zero, root or logarithm of a
-    // negative number, a power of a base of zero or below, overflow) ended
-    // the evaluation; `value` and `errorPosition` then mean nothing.
-    bool fault = false;
+    // An arithmetic fault ended the evaluation; `value` and `errorPosition`
+    // then mean nothing.
+    Fault fault = Fault::None;
     // The text as parsed: spaces removed, "," read as ".", ASCII letters
     // upper-cased, "0" before a bare ".", one leading "+" dropped. Error
     // positions count in this text.
@@ -34,6 +41,11 @@ Evaluation Evaluate(const QString& text, long double x);
 
 // The cleaning step alone, as Evaluate does it.
 QString cleanExpression(const QString& text);
+
+// Whether `text`, past any opening parentheses and signs, begins with a
+// number or with a word that is a whole name of the evaluator: "sqrt(2",
+// "(-3)^2", ".5" and "PI2" do, "foo(2" and "backup(1" do not.
+bool beginsAsArithmetic(const QString& text);
 
 // How a decimal number spelled in ASCII reads.
 enum class NumberRead { Ok, Bad, Overflow };

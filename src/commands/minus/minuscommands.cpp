@@ -3,6 +3,7 @@
 #include "core/corestate.h"
 #include "core/exec/executionhost.h"
 #include "core/expand/expansion.h"
+#include "core/ini/savefailure.h"
 #include "core/keywords/addkeyword.h"
 #include "core/list/sources.h"
 #include "core/text/textkinds.h"
@@ -160,7 +161,7 @@ bool MinusCommands::skin(const QString& r) {
         core_.setup.onewindow = !core_.setup.onewindow;
         host_.bringToFront();
         targets_->reapplyDesign();
-        if (settings_) settings_->WriteSettings(false);
+        if (settings_) reportSave(settings_->WriteSettings(false), host_);
         return true;
     }
     if (word == u"of") {
@@ -200,7 +201,12 @@ bool MinusCommands::addKeyword(const QString& r) {
     TExeWord& added = AddNewKeyWord(core_.store, editor, name, command, parameters);
     if (editor.opened) return true;
     core_.store.rebuildTagList();
-    if (settings_) settings_->WriteSettings(false);
+    // A keyword that did not reach the disk stays in memory and goes with
+    // the next save; the user hears which file failed and why.
+    if (settings_ && !reportSave(settings_->WriteSettings(false), host_,
+                                 QStringLiteral("Keyword ") + added.keywords +
+                                     QStringLiteral(" added but not saved")))
+        return true;
     host_.toast(QStringLiteral("Keyword added: ") + added.keywords);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "core/exec/executionhost.h"
 #include "core/ini/myinifiles.h"
+#include "core/ini/savefailure.h"
 #include "core/settings/settingsfile.h"
 #include "systemrows.h"
 
@@ -9,8 +10,10 @@ namespace lorvanta {
 
 namespace system {
 
+// The row's own message follows the save; a failure goes out as a notice,
+// which the window shows after it.
 void Rows::save() {
-    if (settings) settings->WriteSettings(false);
+    if (settings) reportSave(settings->WriteSettings(false));
 }
 
 RowResult Rows::failed(const QString& message) {

@@ -1,6 +1,7 @@
 #include "timers.h"
 
 #include "commands/dispatcher.h"
+#include "core/ini/savefailure.h"
 #include "core/settings/settingsfile.h"
 #include "core/settings/setup.h"
 #include "platform/sound.h"
@@ -67,9 +68,15 @@ std::optional<qint64> timerSeconds(const QString& text) {
     return total;
 }
 
+// A command word ("stop", "start") in any case; the rest of an argument is
+// the user's text and keeps its case.
+bool isWord(const QString& a, QStringView word) {
+    return a.compare(word, Qt::CaseInsensitive) == 0;
+}
+
 bool clearsReminder(const QString& a) {
     for (const char16_t* word : {u"c", u"-", u"clear", u"off", u"stop"})
-        if (a.compare(QString::fromUtf16(word), Qt::CaseInsensitive) == 0) return true;
+        if (isWord(a, word)) return true;
     return false;
 }
 
@@ -85,16 +92,17 @@ Timers::Timers(Setup& setup, SettingsFile* settings, ExecutionHost& host, platfo
 Timers::~Timers() = default;
 
 void Timers::registerRows(CommandDispatcher& dispatcher) {
-    // Alarm, timer and stopwatch read their argument lower-cased, untrimmed,
-    // and a keyword's own parameters win over what is typed.
+    // Alarm, timer and stopwatch read their argument untrimmed, in the case
+    // it was typed (the message is the user's text), and a keyword's own
+    // parameters win over what is typed.
     dispatcher.registerRow(QStringLiteral("$ALARM$"), [this](const CommandCall& c) {
-        return rowResult(alarmRow(c.keywordArgument(true, false)));
+        return rowResult(alarmRow(c.keywordArgument(false, false)));
     });
     dispatcher.registerRow(QStringLiteral("$TIMER$"), [this](const CommandCall& c) {
-        return rowResult(timerRow(c.keywordArgument(true, false)));
+        return rowResult(timerRow(c.keywordArgument(false, false)));
     });
     dispatcher.registerRow(QStringLiteral("$STOPWATCH$"), [this](const CommandCall& c) {
-        stopwatchRow(c.keywordArgument(true, false));
+        stopwatchRow(c.keywordArgument(false, false));
         return RowResult{};
     });
     dispatcher.registerRow(QStringLiteral("$REMINDER$"), [this](const CommandCall& c) {
@@ -129,7 +137,7 @@ void Timers::store(Moment& m, const QDateTime& at) {
 
 bool Timers::alarmRow(const QString& a) {
     const QDateTime at = alarm();
-    if (a == u"stop") {
+    if (isWord(a, u"stop")) {
         if (!at.isValid()) {
             show(QStringLiteral(" Alarm was already stopped."));
             return true;
@@ -177,7 +185,7 @@ bool Timers::setAlarm(const QString& s) {
 
 bool Timers::timerRow(const QString& a) {
     const QDateTime end = timerEnd();
-    if (a == u"stop") {
+    if (isWord(a, u"stop")) {
         if (!end.isValid()) {
             show(QStringLiteral(" Timer was already stopped."));
             return true;
@@ -220,10 +228,10 @@ bool Timers::startTimer(const QString& a) {
 
 void Timers::stopwatchRow(const QString& a) {
     const QDateTime now = clock_.now();
-    if (a == u"stop" && stopwatchRunning()) {
+    if (isWord(a, u"stop") && stopwatchRunning()) {
         show(u' ' + ElapsedText(stopwatchStart_, now) + QStringLiteral(" stopwatch stopped"));
         stopwatchStart_ = {};
-    } else if (a == u"start" || !stopwatchRunning()) {
+    } else if (isWord(a, u"start") || !stopwatchRunning()) {
         stopwatchStart_ = now;
         show(QStringLiteral(" Stopwatch started"));
     } else {
@@ -300,8 +308,10 @@ void Timers::show(const QString& text) {
     host_.setNewWord(text);
 }
 
+// The row's own message follows the save; a failure goes out as a notice,
+// which the window shows after it.
 void Timers::save() {
-    if (settings_) settings_->WriteSettings(false);
+    if (settings_) reportSave(settings_->WriteSettings(false));
 }
 
 bool Timers::reminderBadge() const {

@@ -10,12 +10,14 @@ struct Setup;
 
 // What the calculator answers for one text: the formatted result or an
 // error text ("Error at position 3", "Error, no input"), and whether it is a
-// result. An arithmetic fault (1/0) gives an empty text and leaves `ok` as it
-// was, so an empty text with `ok` set is no result either.
+// result. Arithmetic that parsed but has no value ("Division by zero",
+// "Missing closing parenthesis") leaves `ok` as it was, so the text is still
+// shown where a result would be, and sets `fault`: it is no result either.
 struct CalcResult {
     QString text;
     bool ok = true;
-    bool hasValue() const { return ok && !text.isEmpty(); }
+    bool fault = false;
+    bool hasValue() const { return ok && !fault && !text.isEmpty(); }
 };
 
 // The calculator as the core sees it: execution calculates what is typed
@@ -28,7 +30,8 @@ public:
     // calculation is executed, 2 for the previews.
     virtual CalcResult Calculate(const QString& text, long double x) const = 0;
     // Bare input that is a calculation by itself: `autocalc` is on, the text
-    // holds a digit and Calculate(text, 2) is ok.
+    // holds a digit, begins (after the prefixes) with a number or a name the
+    // calculator knows, and Calculate(text, 2) is ok.
     virtual bool IsCalculation(const QString& text) const = 0;
 };
 

@@ -3,15 +3,18 @@
 #include "calculator.h"
 #include "core/expand/expansion.h"
 #include "core/history/history.h"
+#include "core/ini/savefailure.h"
 #include "core/keywords/keywordstore.h"
 #include "core/list/candidatelist.h"
 #include "core/settings/settingsfile.h"
 #include "core/settings/setup.h"
+#include "core/text/argsplit.h"
 #include "core/text/textkinds.h"
 #include "core/util/seams.h"
 #include "platform/platform.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace lorvanta {
 
@@ -33,6 +36,12 @@ bool containsAny(const QString& text, std::span<const char16_t* const> words) {
     for (const char16_t* w : words)
         if (text.contains(QStringView(w), Qt::CaseInsensitive)) return true;
     return false;
+}
+
+// An address ("https://...", "mailto:...", "ddg:..."): one word, never split.
+bool isAddress(const QString& text) {
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:\\S"));
+    return isUrl(text) || scheme.match(text).hasMatch();
 }
 
 ShowCommand showFromOpen(int open) {
@@ -347,18 +356,25 @@ struct Execution::KeywordRun {
 
 LaunchPlan Execution::keywordPlan(const TExeWord& exw, const QString& command, const QString& p,
                                   bool appendTyped) {
+    using Place = Expander::ParameterPlace;
     LaunchPlan plan;
-    plan.file =
-        expander_.SubstituteParameters(expander_.ExpandBasic(command, false), p, true).trimmed();
+    // The command and the parameters are split into arguments later: the
+    // typed text goes in as data, quoted for where it stands. An address
+    // is used as written, and so is the folder.
+    const QString file = expander_.ExpandBasic(command, false);
+    const Place filePlace = isAddress(file.trimmed()) ? Place::Text : Place::CommandLine;
+    plan.file = expander_.SubstituteParameters(file, p, true, filePlace).trimmed();
     plan.folder = expander_.SubstituteParameters(expander_.ExpandBasic(exw.path, false), p, true);
-    plan.parameters =
-        expander_.SubstituteParameters(expander_.ExpandBasic(exw.parameters, false), p, true);
+    plan.parameters = expander_.SubstituteParameters(expander_.ExpandBasic(exw.parameters, false),
+                                                     p, true, Place::CommandLine);
     // The typed text is appended unless a marker in the keyword placed it.
     const auto marked = [&](const QString& field) {
         return expander_.SubstituteParameters(field, QStringLiteral("\x01"), false) != field;
     };
     const bool placed = marked(exw.parameters) || marked(command) || marked(exw.path);
-    if (appendTyped && !placed) plan.parameters += p;
+    if (appendTyped && !placed)
+        plan.parameters += quoteForCommandLine(
+            p, quoteStateAt(plan.parameters, plan.parameters.size()));
     return plan;
 }
 
@@ -522,7 +538,8 @@ void Execution::Aftercommand(bool forcenosound) {
     if (!forcenosound) PlayEventSound(1);
     if (setup_.autodropdown && setup_.listbehaveslikedropdown) host_.hideListPane();
     if (setup_.hide) host_.hideWindow();
-    if (settings_) settings_->WriteSettings(false);
+    // The window may be hidden by now: a failure goes out as a notice.
+    if (settings_) reportSave(settings_->WriteSettings(false));
     if (setup_.close) host_.closeProgram();
     if (setup_.autodropdown && !setup_.listbehaveslikedropdown)
         host_.refreshListQuietly(QStringLiteral("aftercommand"));

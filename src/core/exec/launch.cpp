@@ -8,6 +8,8 @@
 #include "core/list/fuzzy.h"
 #include "core/list/sources.h"
 #include "core/settings/setup.h"
+#include "core/text/argsplit.h"
+#include "core/text/desktopentry.h"
 #include "core/text/programsearch.h"
 #include "core/text/textkinds.h"
 #include "core/util/seams.h"
@@ -24,6 +26,23 @@ namespace {
 
 bool takeWord(QString& f, const char16_t* word) {
     return Expander::TakeMarker(f, QString::fromUtf16(word));
+}
+
+// The markers LaunchCommand reads from the file after splitting it: output
+// capture, URL text, the browser pane and its windows.
+bool holdsLaunchMarker(const QString& f) {
+    static const char16_t* const kMarkers[] = {
+        u"$GRABTOINPUT$",      u"$GRABTOLIST$",          u"$GRABTOLISTNOFOCUS$",
+        u"$URLTOINPUT$",       u"$URLTOLIST$",           u"$URLTOLISTNOFOCUS$",
+        u"$BROWSERFLUSHALL$",  u"$BROWSERFLUSHCURRENT$", u"$BROWSEREND$",
+        u"$BROWSERCLEAR$",     u"$BROWSERTOGGLE$",       u"$BROWSER$",
+        u"$BROWSERNOFOCUS$",   u"$B$",                   u"$BN$",
+        u"$BSETFOCUS$",        u"$BCONNECT$",            u"$BNORELOAD$",
+        u"$BCLICK$",           u"$BNEWWIN$",             u"$BNEWFULL$"};
+    if (!f.contains(u'$')) return false;
+    return std::any_of(std::begin(kMarkers), std::end(kMarkers), [&f](const char16_t* m) {
+        return f.contains(QStringView(m), Qt::CaseInsensitive);
+    });
 }
 
 } // namespace
@@ -64,15 +83,18 @@ void Execution::resolveTarget(QString& f, QString& a, QString& d, bool& runas) c
     }
     bool quoted = false;
     if (f.startsWith(u'"')) {
-        const qsizetype close = f.indexOf(u'"', 1);
+        // Quoted as arguments are: typed text in it comes with its quotes escaped.
+        const qsizetype close = closingDoubleQuote(f, 0);
         if (close > 0) {
             a = f.mid(close + 1).trimmed();
-            f = f.mid(1, close - 1).trimmed();
+            f = unescapeDoubleQuoted(QStringView(f).sliced(1, close - 1)).trimmed();
             quoted = true;
         }
     }
-    // A quoted file is whole: its blanks do not separate arguments.
-    if (!quoted && !f.contains(u'$')) splitProgram(f, a);
+    // A quoted file is whole: its blanks do not separate arguments. The
+    // markers still to be acted on stay with the file until then; any other
+    // "$" (a typed parameter's) is text like the rest.
+    if (!quoted && !holdsLaunchMarker(f)) splitProgram(f, a);
     // A desktop entry opens with its own Exec line, never elevated.
     if (f.endsWith(QStringLiteral(".desktop"), Qt::CaseInsensitive)) runas = false;
     folderFromFile(d, f);
@@ -297,6 +319,7 @@ int Execution::reportFailure(int result, const QString& target) {
 int Execution::OpenShellItem(const TMyShellItem& item, bool runas) {
     platform::LaunchRequest r;
     r.file = item.path;
+    r.action = desktopActionOf(item.ps); // a row of one of its desktop actions
     r.elevated = runas && !item.path.endsWith(QStringLiteral(".desktop"));
     if (item.isSettingsPage()) {
         r.elevated = false;

@@ -4,6 +4,7 @@
 #include "core/keywords/exeword.h"
 #include "core/keywords/keywordstore.h"
 #include "core/settings/setup.h"
+#include "core/text/argsplit.h"
 #include "core/text/envexpand.h"
 #include "core/text/richtext.h"
 #include "core/text/textkinds.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <functional>
 
 namespace lorvanta {
 
@@ -22,6 +24,21 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr auto CI = Qt::CaseInsensitive;
+
+// Stands for a "$" of parameter text while markers are looked for.
+constexpr QChar kParameterDollar = QChar(0xFDD0);
+
+// Replaces every `marker` in `text` by what `insert` gives for the place it
+// stands in, as a command line's splitting sees it there (in a command line;
+// elsewhere there are no places).
+void replaceInPlace(QString& text, const QString& marker, Qt::CaseSensitivity cs,
+                    bool commandLine, const std::function<QString(QuoteState)>& insert) {
+    for (qsizetype at = text.indexOf(marker, 0, cs); at >= 0; at = text.indexOf(marker, at, cs)) {
+        const QString value = insert(commandLine ? quoteStateAt(text, at) : QuoteState::None);
+        text.replace(at, marker.size(), value);
+        at += value.size();
+    }
+}
 
 // A day is far past any sensible wait and keeps sums of huge tokens in range.
 constexpr qint64 kMaxWaitMs = 86'400'000;
@@ -167,11 +184,28 @@ QString Expander::ExpandBasic(const QString& text, bool strip) const {
     return out;
 }
 
-QString Expander::SubstituteParameters(const QString& tmpl, const QString& parameters, bool full) {
+QString Expander::SubstituteParameters(const QString& tmpl, const QString& parameters, bool full,
+                                       ParameterPlace place) {
+    // What the user typed is data. The steps after its insertion look for
+    // markers; while they run, each "$" it brought is a noncharacter (kept by
+    // Unicode for a program's own use), and becomes "$" again at the end.
+    const bool guard = !tmpl.contains(kParameterDollar) && !parameters.contains(kParameterDollar);
+    const auto inert = [guard](QString inserted) {
+        if (guard) inserted.replace(u'$', kParameterDollar);
+        return inserted;
+    };
+    const auto finished = [guard](QString done) {
+        if (guard) done.replace(kParameterDollar, u'$');
+        return done;
+    };
+    const bool commandLine = place == ParameterPlace::CommandLine;
+
     QString text = tmpl;
     text.replace(u"$p$"_s, u"$P$"_s);
     text.replace(u"{BR}"_s, kCrLf);
-    text.replace(u"$P$"_s, parameters);
+    replaceInPlace(text, u"$P$"_s, Qt::CaseSensitive, commandLine, [&](QuoteState state) {
+        return inert(commandLine ? quoteForCommandLine(parameters, state) : parameters);
+    });
     text.replace(u"$u$"_s, u"$U$"_s);
     if (text.contains(u"$U$"_s)) text.replace(u"$U$"_s, urlEncode(parameters));
 
@@ -180,8 +214,13 @@ QString Expander::SubstituteParameters(const QString& tmpl, const QString& param
     if (words || encodedWords) {
         const QStringList list = parameterWords(parameters);
         // The closing "$" keeps "$P1$" from matching the start of "$P10$".
-        for (int n = 1; n <= 10 && words; ++n)
-            text.replace(u"$p"_s + QString::number(n) + u'$', list.value(n - 1), CI);
+        for (int n = 1; n <= 10 && words; ++n) {
+            const QString word = list.value(n - 1);
+            const QString marker = u"$p"_s + QString::number(n) + u'$';
+            replaceInPlace(text, marker, CI, commandLine, [&](QuoteState state) {
+                return inert(commandLine ? quoteWordForCommandLine(word, state) : word);
+            });
+        }
         for (int n = 1; n <= 10 && encodedWords; ++n)
             text.replace(u"$u"_s + QString::number(n) + u'$', urlEncode(list.value(n - 1)), CI);
     }
@@ -200,7 +239,7 @@ QString Expander::SubstituteParameters(const QString& tmpl, const QString& param
     }
 
     text = ApplyDefaultBlock(text, parameters);
-    if (!full) return text;
+    if (!full) return finished(text);
 
     if (text.contains(u"$c"_s, CI)) {
         if (text.contains(u"$c$"_s, CI) || text.contains(u"$cu$"_s, CI)) {
@@ -226,7 +265,7 @@ QString Expander::SubstituteParameters(const QString& tmpl, const QString& param
     }
     if (TakeMarker(text, u"$paste$"_s)) services_.pasteAction();
     text = ApplyInlineMarkers(text, false);
-    return InjectNotes(text);
+    return finished(InjectNotes(text));
 }
 
 QString Expander::ApplyDefaultBlock(const QString& text, const QString& parameters) {

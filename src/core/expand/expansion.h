@@ -81,10 +81,17 @@ public:
     // %NAME% variables, "$H$" (the program's folder without trailing "/"),
     // "$D$" (empty: there are no drives); with `strip`, the routing markers.
     QString ExpandBasic(const QString& text, bool strip) const;
+    // Where parameter text goes. Into a command line that is later split
+    // into arguments, each insertion is quoted for the place it takes there
+    // (see quoteForCommandLine): a quote in the parameter never closes the
+    // template's own, and a parameter word stays one argument.
+    enum class ParameterPlace { Text, CommandLine };
     // "$P$", "$U$", the parameter words, "{BR}", "$i$", the typing markers,
     // the default block; with `full` also clipboard, selection, edit actions,
-    // inline markers and notes.
-    QString SubstituteParameters(const QString& tmpl, const QString& parameters, bool full);
+    // inline markers and notes. The inserted parameter text is data: the
+    // later steps find no marker in it.
+    QString SubstituteParameters(const QString& tmpl, const QString& parameters, bool full,
+                                 ParameterPlace place = ParameterPlace::Text);
     // A keyword's command read as a path: substituted with `parameters` (not
     // full), then basic-expanded with stripping.
     QString CommandPath(const QString& command, const QString& parameters);

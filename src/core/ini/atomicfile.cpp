@@ -32,6 +32,18 @@ bool writeAll(int fd, const QByteArray& data) {
     return true;
 }
 
+// The replacement keeps who owns the old file and who may read it: a file
+// root saves for a user stays the user's, a file shared with a group stays
+// shared, a private one private. Only root may give a file away and anyone
+// may pass one to a group of theirs; whatever is refused stays ours.
+void keepOwnerAndMode(int fd, const struct stat& old) {
+    if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        (void)::fchown(fd, uid_t(-1), old.st_gid);
+    // After the owner: a change of owner clears the set-id bits.
+    (void)::fchmod(fd, old.st_mode & 07777);
+}
+
 } // namespace
 
 QString atomicTempPath(const QString& path) {
@@ -45,16 +57,20 @@ IoStatus writeFileAtomically(const QString& linkOrPath, const QByteArray& data,
         path = link.canonicalFilePath();
     const QString temp = atomicTempPath(path);
     const QByteArray tempName = QFile::encodeName(temp);
-    const int fd =
-        ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, newFileMode);
+    // What a killed save left, or a link someone put there, goes first: the
+    // new file is created afresh, with the mode asked for, and nothing is
+    // written through a link to somewhere else.
+    ::unlink(tempName.constData());
+    const int fd = ::open(tempName.constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, newFileMode);
+    // The temporary name here: it may be what is in the way.
     if (fd < 0)
         return IoStatus::failure(IoStatus::Code::OpenFailed,
                                  temp + QStringLiteral(": ") + errnoText());
 
-    // Keep the permissions a user gave the old file (a private settings file stays private).
     const QByteArray target = QFile::encodeName(path);
     struct stat st {};
-    if (::stat(target.constData(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+    if (::stat(target.constData(), &st) == 0) keepOwnerAndMode(fd, st);
 
     const bool written = writeAll(fd, data) && ::fdatasync(fd) == 0;
     const QString writeError = written ? QString() : errnoText();
@@ -62,7 +78,7 @@ IoStatus writeFileAtomically(const QString& linkOrPath, const QByteArray& data,
     if (!written) {
         ::unlink(tempName.constData());
         return IoStatus::failure(IoStatus::Code::WriteFailed,
-                                 temp + QStringLiteral(": ") + writeError);
+                                 path + QStringLiteral(": ") + writeError);
     }
     if (beforeRename) beforeRename();
     if (::rename(tempName.constData(), target.constData()) != 0) {

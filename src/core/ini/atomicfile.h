@@ -17,18 +17,26 @@ namespace lorvanta {
 // earlier crash is overwritten by the next save (and removed at start-up,
 // see removeStaleSavingFiles).
 //
+// Files only their owner may read: the settings hold the history, clips and
+// notes can hold secrets. Every file of the data folder is made so.
+inline constexpr int kPrivateFileMode = 0600;
+// Files for other programs or where the user chose (desktop entries, an
+// exported clip): the user's umask decides, as for any program.
+inline constexpr int kSharedFileMode = 0666;
+
 // A file that is a symbolic link is written where it points, so the link
 // (into a synced folder, a dotfiles repository) stays. A new file gets
-// `newFileMode`; an existing one keeps its permissions.
+// `newFileMode` (less the umask); an existing one keeps its permissions, its
+// owner and its group as far as the system allows, so a file a user made
+// readable to a group stays so, and one saved by root stays the user's.
+// A link or file left under the temporary name is removed, never written
+// through.
 //
 // `beforeRename` runs after the data is on disk and before the rename; tests
 // use it to stop the process at exactly that moment.
 IoStatus writeFileAtomically(const QString& path, const QByteArray& data,
                              const std::function<void()>& beforeRename = {},
-                             int newFileMode = 0644);
-
-// Files only their owner may read: clips and notes can hold secrets.
-inline constexpr int kPrivateFileMode = 0600;
+                             int newFileMode = kPrivateFileMode);
 
 // The temporary name a save writes to before the rename.
 QString atomicTempPath(const QString& path);

@@ -8,7 +8,18 @@ namespace lorvanta {
 // for the user or the log that names the file and the reason.
 class IoStatus {
 public:
-    enum class Code { Ok, OpenFailed, WriteFailed, RenameFailed, ReadFailed, Busy, Interrupted };
+    // Refused: the program will not write the file (it would overwrite a
+    // damaged one that could not be kept aside).
+    enum class Code {
+        Ok,
+        OpenFailed,
+        WriteFailed,
+        RenameFailed,
+        ReadFailed,
+        Busy,
+        Interrupted,
+        Refused
+    };
 
     IoStatus() = default;
     static IoStatus failure(Code code, QString detail) { return IoStatus(code, std::move(detail)); }

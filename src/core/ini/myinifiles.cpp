@@ -4,6 +4,7 @@
 #include "textcodec.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -96,6 +97,88 @@ TMemIniFile TMemIniFile::Create(const QString& fileName) {
     QFile f(fileName);
     if (!fileName.isEmpty() && f.open(QIODevice::ReadOnly)) ini.parse(decodeText(f.readAll()));
     return ini;
+}
+
+TMemIniFile TMemIniFile::CreateChecked(const QString& fileName, IniFileCheck& check,
+                                       const QString& lastSection) {
+    TMemIniFile ini;
+    ini.fileName_ = fileName;
+    check = {};
+    if (fileName.isEmpty() || !QFileInfo::exists(fileName)) return ini;
+    QFile f(fileName);
+    QByteArray bytes;
+    if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
+    if (!f.isOpen() || f.error() != QFileDevice::NoError) {
+        check.state = IniFileCheck::State::Unreadable;
+        check.reason = QStringLiteral("it cannot be read (%1)").arg(f.errorString());
+        return ini;
+    }
+    const DecodedText decoded = readText(bytes);
+    check.reason = iniFileDamage(decoded, lastSection);
+    if (!check.reason.isEmpty()) {
+        check.state = IniFileCheck::State::Damaged;
+        return ini;
+    }
+    check.state = IniFileCheck::State::Sound;
+    ini.parse(decoded.text);
+    return ini;
+}
+
+namespace {
+
+// Section and key names are words the program wrote; a control character
+// there (unlike in a value, which may hold one) is a damaged byte.
+bool nameHoldsControl(QStringView line) {
+    const qsizetype eq = line.indexOf(u'=');
+    const QStringView name = eq < 0 ? line : line.first(eq);
+    if (eq < 0 && !(line.front() == u'[' && line.back() == u']')) return false;
+    for (QChar c : name)
+        if ((c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x7F) return true;
+    return false;
+}
+
+} // namespace
+
+QString iniFileDamage(const DecodedText& decoded, const QString& lastSection) {
+    const QStringView text = decoded.text;
+    if (const qsizetype nuls = text.count(QChar(0)); nuls > 0)
+        return QStringLiteral("it holds %1 NUL characters, which no text file has").arg(nuls);
+    // The byte order mark promises UTF-8, and every file the program writes
+    // keeps that promise; bytes that break it are damage, not an edit.
+    if (decoded.byteOrderMark && decoded.invalidUtf8)
+        return QStringLiteral("it holds bytes that are not UTF-8 although it is marked as UTF-8");
+    qsizetype headers = 0, settings = 0, other = 0;
+    bool sawLast = false, tailAfterLast = false;
+    for (QStringView raw : text.tokenize(u'\n')) {
+        const QStringView line = trimIni(raw);
+        if (line.isEmpty() || line.front() == u';') continue;
+        if (nameHoldsControl(line))
+            return QStringLiteral("a section or key name holds a control character");
+        if (line.front() == u'[' && line.back() == u']') {
+            ++headers;
+            tailAfterLast = sawLast;
+            if (!lastSection.isEmpty() && trimIni(line.sliced(1, line.size() - 2))
+                                                  .compare(lastSection, Qt::CaseInsensitive) == 0)
+                sawLast = true;
+        } else if (headers > 0 && line.contains(u'=')) {
+            ++settings;
+        } else {
+            ++other;
+        }
+    }
+    if (headers == 0 && other > 0) return QStringLiteral("it holds no section");
+    if (other > headers + settings)
+        return QStringLiteral("%1 of its %2 lines are neither sections nor settings")
+            .arg(other)
+            .arg(other + headers + settings);
+
+    // Cut short: the program's own form without the empty line it ends with.
+    if (headers == 0 || decoded.encoding != TextEncoding::Utf8 || !decoded.byteOrderMark ||
+        text.endsWith(u"\r\n\r\n") || tailAfterLast)
+        return {};
+    for (qsizetype lf = text.indexOf(u'\n'); lf >= 0; lf = text.indexOf(u'\n', lf + 1))
+        if (lf == 0 || text[lf - 1] != u'\r') return {}; // edited with another line end
+    return QStringLiteral("it was cut short: its last section is incomplete");
 }
 
 TMemIniFile TMemIniFile::CreateFast(const QString& fileName) {
@@ -363,7 +446,9 @@ QString TMemIniFile::text() const {
 IoStatus TMemIniFile::UpdateFile(const std::function<void()>& beforeRename) const {
     if (fileName_.isEmpty())
         return IoStatus::failure(IoStatus::Code::OpenFailed, QStringLiteral("no file name"));
-    return writeFileAtomically(fileName_, encodeUtf8WithBom(text()), beforeRename);
+    QString t = text();
+    t.replace(QChar(0), QChar::ReplacementCharacter);
+    return writeFileAtomically(fileName_, encodeUtf8WithBom(t), beforeRename);
 }
 
 } // namespace lorvanta

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "iostatus.h"
+#include "textcodec.h"
 
 #include <QHash>
 #include <QString>
@@ -23,12 +24,24 @@ namespace lorvanta {
 // Files are read as UTF-8 or UTF-16 by their byte order mark, else as UTF-8
 // with Windows-1252 for invalid bytes, with CR LF or LF line ends. They are
 // written as UTF-8 with byte order mark and CR LF, atomically.
+// How a file read for writing back was judged (TMemIniFile::CreateChecked).
+struct IniFileCheck {
+    enum class State { Missing, Sound, Unreadable, Damaged };
+    State state = State::Missing;
+    QString reason; // for Unreadable and Damaged: what the user is told
+};
+
 class TMemIniFile {
 public:
     static TMemIniFile Create(const QString& fileName);
     static TMemIniFile CreateFast(const QString& fileName);
     // Loading mode over text already in memory (keyword files from a URL, tests).
     static TMemIniFile FromText(const QString& text, const QString& fileName = {});
+    // Loading mode for a file the program writes back (see iniFileDamage):
+    // a damaged or unreadable file gives an empty object, so that nothing of
+    // it is ever saved over the original.
+    static TMemIniFile CreateChecked(const QString& fileName, IniFileCheck& check,
+                                     const QString& lastSection = {});
 
     bool isStreaming() const { return streaming_; }
     const QString& fileName() const { return fileName_; }
@@ -63,6 +76,7 @@ public:
     // The text the file would hold (without the byte order mark).
     QString text() const;
     // Saves atomically; `beforeRename` is a test seam (see writeFileAtomically).
+    // A NUL character is saved as U+FFFD, as no text file holds one.
     IoStatus UpdateFile(const std::function<void()>& beforeRename = {}) const;
 
 private:
@@ -109,6 +123,24 @@ private:
     QString lastSection_;
     bool wroteAny_ = false;
 };
+
+// Why an ini file cannot be trusted, or an empty string when it can:
+// - it holds a NUL character (outside UTF-16 or UTF-32, which
+//   detectTextEncoding recognises by their zero bytes). Other control
+//   characters are no sign of damage here: a value may hold them, and a file
+//   the program wrote must always read again; the program never writes a NUL;
+// - it has lines but no section, or fewer section and "key=value" lines than
+//   other lines (lines before the first section count as other: they are
+//   dropped on the next save). Blank and ";" lines do not count;
+// - it was cut short. The program writes UTF-8 with byte order mark, CR LF
+//   line ends and an empty line at the end; a file in that form that lacks
+//   the empty line at the end lost its tail. Hand-edited files are spared:
+//   a file with a bare LF or without byte order mark is never judged cut,
+//   nor one whose last section comes after `lastSection` (the section the
+//   program writes last, when it names one), as a section typed at the end
+//   of the file by hand does. A cut that falls exactly between two sections
+//   leaves a well-formed file and cannot be seen.
+QString iniFileDamage(const DecodedText& decoded, const QString& lastSection = {});
 
 // The "{BR}" marking of line breaks inside one-line values.
 QString EncodeMultiLineValue(const QString& value);

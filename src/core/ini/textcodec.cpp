@@ -1,6 +1,7 @@
 #include "textcodec.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace lorvanta {
 
@@ -40,6 +41,15 @@ int validSequenceLength(const unsigned char* p, qsizetype left, char32_t& cp) {
     }
     if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
     return len;
+}
+
+// The start of a multi-byte sequence that the end of the data cut short.
+bool cutSequenceAtEnd(const unsigned char* p, qsizetype left) {
+    const int need = p[0] >= 0xF0 && p[0] <= 0xF4 ? 4 : p[0] >= 0xE0 ? 3 : p[0] >= 0xC2 ? 2 : 0;
+    if (need == 0 || left >= need) return false;
+    for (qsizetype i = 1; i < left; ++i)
+        if ((p[i] & 0xC0) != 0x80) return false;
+    return true;
 }
 
 QString decodeUtf8Lenient(const char* data, qsizetype size) {
@@ -104,20 +114,133 @@ QChar windows1252Char(unsigned char byte) {
     return QChar(char16_t(byte));
 }
 
-QString decodeText(const QByteArray& bytes) {
+namespace {
+
+// Every four bytes a code point of the given byte order, and few of them with
+// a zero lowest byte (a NUL, or a character such as U+0100): random data or a
+// run of zeros never passes, ASCII text in UTF-32 always does.
+bool looksLikeUtf32(const unsigned char* p, qsizetype n, bool little) {
+    if (n < 4 || n % 4 != 0) return false;
+    const qsizetype quads = n / 4;
+    qsizetype lowZeros = 0;
+    for (qsizetype i = 0; i < n; i += 4) {
+        const unsigned char top = little ? p[i + 3] : p[i];
+        const unsigned char plane = little ? p[i + 2] : p[i + 1];
+        if (top != 0 || plane > 0x10) return false;
+        if ((little ? p[i] : p[i + 3]) == 0) ++lowZeros;
+    }
+    return lowZeros * 16 <= quads;
+}
+
+} // namespace
+
+TextEncoding detectTextEncoding(const QByteArray& bytes, int* bomLength) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
-    if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
-        return decodeUtf8Lenient(bytes.constData() + 3, n - 3);
+    const auto found = [&](TextEncoding e, int bom) {
+        if (bomLength) *bomLength = bom;
+        return e;
+    };
+    if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) return found(TextEncoding::Utf8, 3);
     if (n >= 4 && p[0] == 0xFF && p[1] == 0xFE && p[2] == 0 && p[3] == 0)
-        return decodeWide(QStringConverter::Utf32LE, QByteArrayView(bytes).sliced(4));
+        return found(TextEncoding::Utf32LE, 4);
     if (n >= 4 && p[0] == 0 && p[1] == 0 && p[2] == 0xFE && p[3] == 0xFF)
-        return decodeWide(QStringConverter::Utf32BE, QByteArrayView(bytes).sliced(4));
-    if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE)
-        return decodeWide(QStringConverter::Utf16LE, QByteArrayView(bytes).sliced(2));
-    if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF)
-        return decodeWide(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2));
-    return decodeUtf8Lenient(bytes.constData(), n);
+        return found(TextEncoding::Utf32BE, 4);
+    if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) return found(TextEncoding::Utf16LE, 2);
+    if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF) return found(TextEncoding::Utf16BE, 2);
+    if (bomLength) *bomLength = 0;
+
+    // Without a mark only the zero bytes tell. Text in UTF-8 has none; in
+    // UTF-16 every ASCII character has one, always in the same half of its
+    // pair. Zeros left by damage (a zeroed block, random bytes) fall on both
+    // halves alike, so they never pass for UTF-16.
+    if (!bytes.contains('\0')) return TextEncoding::Utf8;
+    if (looksLikeUtf32(p, n, true)) return TextEncoding::Utf32LE;
+    if (looksLikeUtf32(p, n, false)) return TextEncoding::Utf32BE;
+    const qsizetype pairs = n / 2;
+    qsizetype evenZeros = 0, oddZeros = 0;
+    for (qsizetype i = 0; i + 1 < n; i += 2) {
+        evenZeros += p[i] == 0;
+        oddZeros += p[i + 1] == 0;
+    }
+    const qsizetype most = std::max(evenZeros, oddZeros);
+    const qsizetype fewest = std::min(evenZeros, oddZeros);
+    // A stray zero in a few bytes of UTF-8 is no pattern.
+    if (most >= std::min<qsizetype>(4, pairs) && most * 8 >= pairs && fewest * 16 <= most)
+        return oddZeros > evenZeros ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
+    return TextEncoding::Utf8;
+}
+
+namespace {
+
+QString decodeAs(TextEncoding encoding, QByteArrayView rest) {
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return decodeUtf8Lenient(rest.data(), rest.size());
+    case TextEncoding::Utf16LE:
+        return decodeWide(QStringConverter::Utf16LE, rest);
+    case TextEncoding::Utf16BE:
+        return decodeWide(QStringConverter::Utf16BE, rest);
+    case TextEncoding::Utf32LE:
+        return decodeWide(QStringConverter::Utf32LE, rest);
+    case TextEncoding::Utf32BE:
+        return decodeWide(QStringConverter::Utf32BE, rest);
+    }
+    return {};
+}
+
+} // namespace
+
+QString decodeText(const QByteArray& bytes) {
+    int bom = 0;
+    const TextEncoding encoding = detectTextEncoding(bytes, &bom);
+    return decodeAs(encoding, QByteArrayView(bytes).sliced(bom));
+}
+
+QString textDamage(QStringView text) {
+    qsizetype nuls = 0, controls = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0)
+            ++nuls;
+        else if (u < 0x20)
+            // Tab, line ends, form feed, end-of-file mark, ESC of coloured logs.
+            controls += !(u == 0x09 || u == 0x0A || u == 0x0B || u == 0x0C || u == 0x0D ||
+                          u == 0x1A || u == 0x1B);
+        else if (u >= 0x7F && u <= 0x9F)
+            ++controls;
+    }
+    if (nuls > 0)
+        return QStringLiteral("it holds %1 NUL characters, which no text file has").arg(nuls);
+    if (controls * 32 > text.size())
+        return QStringLiteral("it holds binary data (%1 control characters in %2)")
+            .arg(controls)
+            .arg(text.size());
+    return {};
+}
+
+DecodedText readText(const QByteArray& bytes) {
+    DecodedText out;
+    int bom = 0;
+    out.encoding = detectTextEncoding(bytes, &bom);
+    out.byteOrderMark = bom > 0;
+    out.text = decodeAs(out.encoding, QByteArrayView(bytes).sliced(bom));
+    if (out.encoding == TextEncoding::Utf8) {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+        for (qsizetype i = bom, n = bytes.size(); i < n;) {
+            char32_t cp = 0;
+            const int len = p[i] < 0x80 ? 1 : validSequenceLength(p + i, n - i, cp);
+            if (len == 0) {
+                // A sequence cut off by the end of the file is a cut, which
+                // the readers judge on their own; anything else is no UTF-8.
+                out.invalidUtf8 = !cutSequenceAtEnd(p + i, n - i);
+                break;
+            }
+            i += len;
+        }
+    }
+    out.damage = textDamage(out.text);
+    return out;
 }
 
 QByteArray encodeUtf8WithBom(const QString& text) {

@@ -71,19 +71,23 @@ bool InputController::keyPress(QChar c) {
     // Completion runs on the text as it is with the character.
     box_.setText(newText);
     box_.setCursorPosition(caret + 1);
+    // Without a completion the character stands as typed; key release takes the text.
+    if (!completeTypedText()) return true;
+    keyHandled_ = true;
+    requestRefresh();
+    return true;
+}
+
+bool InputController::completeTypedText() {
+    const Notice notice(*this);
     completionIndex_ = 0;
     bool isshell = false;
-    if (!SetAutoCompletion(0, false, true, &isshell)) {
-        // The character stands as typed; key release takes the text.
-        return true;
-    }
+    if (!SetAutoCompletion(0, false, true, &isshell)) return false;
     if (!isshell) {
         list_.clearSuggestions();
         list_.clearCurrentItem();
     }
     takeCompletedText();
-    keyHandled_ = true;
-    requestRefresh();
     return true;
 }
 

@@ -123,6 +123,11 @@ public:
     // Inline completion; true when a completion was applied. `isshell` tells
     // whether it came with a file item (which then is the current item).
     bool SetAutoCompletion(int typ, bool calccount, bool isforward, bool* isshell = nullptr);
+    // What typing the character before the caret leaves: the inline
+    // completion of the text (the completed tail selected), else the fuzzy
+    // suggestion that stands for it; true when a completion was applied.
+    // The text is in the box already.
+    bool completeTypedText();
     void ResetCurrentSearch(bool cleartext);
     void SetNewWord(const QString& s, bool selectall, bool ignoredrop = false);
     bool TakeFirstCandidate(bool force);

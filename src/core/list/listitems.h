@@ -21,6 +21,9 @@ public:
     int siconid = -2;
     QString title; // its description line ("Places", the folder it lives in)
     QByteArray ps; // persisted identifier, kept as stored
+    // Other words it is found by, below its name (an application's keywords,
+    // generic name and program): lower-case, one per line.
+    QString terms;
 
     bool isSettingsPage() const { return root == u"rfSettings"; }
 };

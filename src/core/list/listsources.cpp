@@ -156,15 +156,21 @@ void CandidateList::addIndexed() {
     // The packed names match like the lower-cased ones unless the search
     // itself holds blanks, which the packing trims and reduces.
     const bool packed = !needle.contains(u' ');
+    const auto nameMatches = [&](size_t i, const QString& lower) {
+        if (packed)
+            return maskHolds(names.entry(i).mask, needleMask) &&
+                   wordMatch(names.prepared(i), needle, contains_, Qt::CaseSensitive);
+        return wordMatch(lower, needle, contains_, Qt::CaseSensitive);
+    };
     for (size_t i = 0; i < index->size(); ++i) {
         if (e.full()) break;
         if (!maskHolds(names.entry(i).mask, needleMask)) continue;
-        if (packed && !wordMatch(names.prepared(i), needle, contains_, Qt::CaseSensitive)) continue;
+        if (packed && !nameMatches(i, {})) continue;
         TMyShellItem it = index->item(i);
         // A name that would read as a header row never matches.
         if (it.name.startsWith(u"==")) continue;
         const QString lower = it.name.toLower();
-        if (!packed && !wordMatch(lower, needle, contains_, Qt::CaseSensitive)) continue;
+        if (!packed && !nameMatches(i, lower)) continue;
         if (filter.dropsFromList(it.name)) continue;
         if (!it.isSettingsPage()) {
             if (lower.contains(u"inst")) {
@@ -183,6 +189,21 @@ void CandidateList::addIndexed() {
         if (!take(std::move(it))) break;
     for (TMyShellItem& it : installers)
         if (!take(std::move(it))) break;
+    // Then the items whose name does not match but one of their other words
+    // does (an application's keywords, generic name or program: "editor"
+    // finds Mousepad), after every item found by its name.
+    for (size_t k = 0; k < index->termsCount() && !e.full(); ++k) {
+        const IndexCollection::ItemTerms t = index->terms(k);
+        bool hit = false;
+        for (QStringView word : t.words.tokenize(u'\n'))
+            hit = hit || wordMatch(word, needle, contains_, Qt::CaseSensitive);
+        if (!hit) continue;
+        TMyShellItem it = index->item(t.item);
+        if (it.name.startsWith(u"==") || nameMatches(t.item, it.name.toLower()) ||
+            filter.dropsFromList(it.name))
+            continue;
+        if (!take(std::move(it))) break;
+    }
 }
 
 void CandidateList::addTagKeywords() {

@@ -43,6 +43,7 @@ void NameTable::append(const NameTable& other) {
 
 void MemoryIndex::add(TMyShellItem item) {
     names_.add(item.name);
+    if (!item.terms.isEmpty()) termed_.push_back(items_.size());
     items_.push_back(std::move(item));
 }
 

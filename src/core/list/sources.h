@@ -54,6 +54,19 @@ public:
     // Item i, made when a row needs it.
     virtual TMyShellItem item(size_t i) const = 0;
     size_t size() const { return names().size(); }
+
+    // The items also found by other words than their name (an application's
+    // keywords, generic name and program), in index order; most have none.
+    struct ItemTerms {
+        size_t item = 0;
+        QStringView words; // lower-case, one per line (TMyShellItem::terms)
+    };
+    virtual size_t termsCount() const { return 0; }
+    virtual ItemTerms terms(size_t) const { return {}; }
+
+    // A number that changes whenever the items may have changed (a rebuild
+    // or a change in a watched folder was published).
+    virtual quint64 revision() const { return 0; }
 };
 
 class WindowCollection {
@@ -116,9 +129,12 @@ public:
     bool hasIndexFolders() const override { return folders_; }
     const NameTable& names() const override { return names_; }
     TMyShellItem item(size_t i) const override { return items_[i]; }
+    size_t termsCount() const override { return termed_.size(); }
+    ItemTerms terms(size_t k) const override { return {termed_[k], items_[termed_[k]].terms}; }
 
 private:
     std::vector<TMyShellItem> items_;
+    std::vector<size_t> termed_; // the items with terms
     NameTable names_;
     bool folders_ = false;
 };

@@ -15,6 +15,7 @@ struct Platform;
 }
 class KeywordStore;
 class TMemIniFile;
+struct IniFileCheck;
 
 // A list kept in lorvanta.ini besides the keywords and the settings (history,
 // pinned items). Sections are read and written in the order they were added.
@@ -72,7 +73,8 @@ public:
     void BackupDataFiles(bool force);
     // The "Default settings" action: every setting back to its default.
     void restoreDefaults();
-    // The orderly exit: count it, save, make the unforced backups.
+    // The orderly exit: count it, save, make the unforced backups. A failed
+    // save may be tried again by calling it again; the exit counts once.
     IoStatus saveAtExit();
 
     // The text of the prompt shown when only a backup of the settings exists.
@@ -80,6 +82,8 @@ public:
 
 private:
     std::optional<TMemIniFile> openSettingsFile(bool& firstRun);
+    TMemIniFile loadInsteadOfDamaged(const IniFileCheck& check, bool& firstRun);
+    QString backupDamaged(const IniFileCheck& check) const;
     bool copyIfDue(const QString& source, const QString& target, bool force,
                    const std::function<bool()>& extraCondition);
 
@@ -91,11 +95,16 @@ private:
     const NotesBackupSource* notes_ = nullptr;
     std::function<void()> beforeRename_;
     bool readOnly_ = false;
+    // Why this run saves no settings (a damaged file that could not be moved
+    // aside); empty when it saves.
+    QString refusal_;
     bool firstRunKeywords_ = true;
+    bool exitCounted_ = false;
 };
 
 // Copies a file atomically and gives the copy the source's modification time,
-// as a plain copy of the file would.
+// mode and owner, as a plain copy of the file would (the owner as far as the
+// system allows).
 IoStatus copyFileAtomically(const QString& source, const QString& target);
 
 } // namespace lorvanta

@@ -120,13 +120,18 @@ private:
 };
 
 // The text of an entity name (between "&" and ";"); null when it is none.
+// Names are read in any case: "&NBSP;" and "&LT;" are common in mail and in
+// pages written by older editors.
 QString entityText(const QString& name) {
-    if (name == u"amp") return u"&"_s;
-    if (name == u"lt") return u"<"_s;
-    if (name == u"gt") return u">"_s;
-    if (name == u"quot") return u"\""_s;
-    if (name == u"apos") return u"'"_s;
-    if (name == u"nbsp") return u"\u00A0"_s;
+    const auto is = [&name](QStringView entity) {
+        return name.compare(entity, Qt::CaseInsensitive) == 0;
+    };
+    if (is(u"amp")) return u"&"_s;
+    if (is(u"lt")) return u"<"_s;
+    if (is(u"gt")) return u">"_s;
+    if (is(u"quot")) return u"\""_s;
+    if (is(u"apos")) return u"'"_s;
+    if (is(u"nbsp")) return u"\u00A0"_s;
     if (!name.startsWith(u'#')) return QString();
     bool ok = false;
     const char32_t code = name.startsWith(u"#x", Qt::CaseInsensitive) ? name.mid(2).toUInt(&ok, 16)

@@ -1,7 +1,10 @@
 #include "notefiles.h"
 
+#include "core/datafolder.h"
 #include "core/ini/atomicfile.h"
+#include "core/ini/damagedfile.h"
 #include "core/ini/textcodec.h"
+#include "core/util/notices.h"
 #include "notetext.h"
 
 #include <QDir>
@@ -17,6 +20,8 @@
 namespace lorvanta {
 
 namespace {
+
+const QString kNoteProblem = QStringLiteral("Lorvanta note problem");
 
 bool readBytes(const QString& file, QByteArray& bytes) {
     QFile f(file);
@@ -57,19 +62,36 @@ QStringList ReadNoteLines(const QString& file, bool* ok) {
         if (ok) *ok = false;
         return {};
     }
-    return SplitNoteLines(decodeText(bytes));
+    const DecodedText decoded = readText(bytes);
+    if (decoded.damage.isEmpty()) return SplitNoteLines(decoded.text);
+    // Writing the lines back would replace bytes that may still be a note
+    // with what a decoder made of them: the file goes aside, the note starts
+    // empty.
+    const QString aside = keepDamagedAside(file);
+    if (aside.isEmpty()) {
+        notices::post(kNoteProblem, QStringLiteral("The note %1 is damaged: %2.\nIt could not be "
+                                                   "moved aside, so it was left as it is.")
+                                        .arg(file, decoded.damage));
+        if (ok) *ok = false;
+        return {};
+    }
+    notices::post(kNoteProblem,
+                  QStringLiteral("The note %1 is damaged: %2.\nIt was kept as %3, and the note "
+                                 "starts empty.")
+                      .arg(file, decoded.damage, aside));
+    return {};
 }
 
 IoStatus WriteNoteLines(const QString& file, const QStringList& lines) {
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    if (IoStatus made = makePrivateFolder(QFileInfo(file).absolutePath()); !made.ok()) return made;
     return writeFileAtomically(file, encodeUtf8WithBom(JoinNoteLines(lines)), {}, kPrivateFileMode);
 }
 
 CreateResult CreateNoteFileExclusive(const QString& file, const QString& text) {
     CreateResult r;
     const QString folder = QFileInfo(file).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        r.error = QStringLiteral("Cannot create the folder %1").arg(folder);
+    if (const IoStatus made = makePrivateFolder(folder); !made.ok()) {
+        r.error = QStringLiteral("Cannot create the folder ") + made.detail();
         return r;
     }
     if (QFileInfo(file).exists() || QFileInfo(file).isSymLink()) {

@@ -16,8 +16,12 @@ namespace lorvanta {
 // The whole text with trailing CR and LF removed; empty when the file is
 // missing or unreadable.
 QString ReadNoteText(const QString& file);
-// The file as a line list; empty when missing. `ok` is false when the file
-// exists but cannot be read (the caller must then not write it back).
+// The file as a line list, for a change that writes it back; empty when
+// missing. A damaged file (bytes no text file holds: NUL characters outside
+// UTF-16 or UTF-32, binary data) is kept aside under a numbered ".damaged"
+// name and the user told, and the note starts empty. `ok` is false when the
+// file exists but cannot be read or kept aside (the caller must then not
+// write it back).
 QStringList ReadNoteLines(const QString& file, bool* ok = nullptr);
 // Replaces the file with the lines, creating its folder.
 IoStatus WriteNoteLines(const QString& file, const QStringList& lines);

@@ -1,5 +1,7 @@
 #include "notestore.h"
 
+#include "core/datafolder.h"
+#include "core/ini/savefailure.h"
 #include "core/settings/setup.h"
 #include "core/util/seams.h"
 #include "notefiles.h"
@@ -89,7 +91,7 @@ QStringList NoteStore::ownFiles() const {
 }
 
 bool NoteStore::ensureNotesFolder() const {
-    return QDir().mkpath(NotesFolder());
+    return makePrivateFolder(NotesFolder()).ok();
 }
 
 bool NoteStore::isDefaultNote(const QString& file) const {
@@ -269,12 +271,12 @@ NoteStore::NewNote NoteStore::NewNoteFromText(const QString& text, const QString
     return r;
 }
 
-void NoteStore::setPinned(const QStringList& titles) {
+IoStatus NoteStore::setPinned(const QStringList& titles) {
     setup_.notespinned = JoinPinnedNotes(titles);
-    if (hooks_.saveSettings) hooks_.saveSettings();
+    return hooks_.saveSettings ? hooks_.saveSettings() : IoStatus();
 }
 
-bool NoteStore::TogglePinnedNote(const QString& title, bool& nowPinned) {
+bool NoteStore::TogglePinnedNote(const QString& title, bool& nowPinned, IoStatus* saved) {
     const QString t = title.trimmed();
     if (t.isEmpty() || t.compare(kDefaultTitle, Qt::CaseInsensitive) == 0) return false;
     QStringList pinned = ParsePinnedNotes(setup_.notespinned);
@@ -282,7 +284,11 @@ bool NoteStore::TogglePinnedNote(const QString& title, bool& nowPinned) {
     pinned.removeIf([&](const QString& p) { return p.compare(t, Qt::CaseInsensitive) == 0; });
     nowPinned = pinned.size() == before;
     if (nowPinned) pinned.append(t);
-    setPinned(pinned);
+    const IoStatus status = setPinned(pinned);
+    if (saved)
+        *saved = status;
+    else
+        reportSave(status);
     return true;
 }
 
@@ -328,7 +334,8 @@ NoteStore::Renamed NoteStore::RenameNote(const QString& file, const QString& new
             p = r.title;
             changed = true;
         }
-    if (changed) setPinned(pinned);
+    // The note is renamed either way; a pin list that was not saved is said.
+    if (changed) reportSave(setPinned(pinned));
     if (hooks_.noteWritten) hooks_.noteWritten(r.file);
     return r;
 }
@@ -340,7 +347,7 @@ NoteStore::DeleteOutcome NoteStore::DeleteNote(const QString& file) {
     QStringList pinned = ParsePinnedNotes(setup_.notespinned);
     if (pinned.removeIf(
             [&](const QString& p) { return p.compare(title, Qt::CaseInsensitive) == 0; }) > 0)
-        setPinned(pinned);
+        reportSave(setPinned(pinned));
     return DeleteOutcome::Deleted;
 }
 

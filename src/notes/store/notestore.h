@@ -45,7 +45,7 @@ public:
         // Expands variables in noteslocation (the expander's basic expansion).
         std::function<QString(const QString&)> expandPath;
         // Writes the settings after notespinned changed.
-        std::function<void()> saveSettings;
+        std::function<IoStatus()> saveSettings;
         // Runs after a named note was written (the notes zip backup check).
         std::function<void(const QString& file)> noteWritten;
         // Saves the notes window's pending edits before files are read.
@@ -100,8 +100,9 @@ public:
 
     bool isPinned(const QString& title) const;
     // Toggles the title in notespinned and saves; false for an empty title
-    // or the default note.
-    bool TogglePinnedNote(const QString& title, bool& nowPinned);
+    // or the default note. A failed save goes to `saved` where given, else
+    // it is reported as a notice; the toggle stays in memory either way.
+    bool TogglePinnedNote(const QString& title, bool& nowPinned, IoStatus* saved = nullptr);
 
     enum class RenameOutcome { Renamed, Unchanged, DefaultNote, Exists, Failed };
     struct Renamed {
@@ -127,7 +128,7 @@ public:
 private:
     TNoteInfo infoFor(const QString& file, bool isDefault, const QStringList& pinned) const;
     bool isNoteFile(const QString& path) const;
-    void setPinned(const QStringList& titles);
+    IoStatus setPinned(const QStringList& titles);
     void savePending() const;
 
     Setup& setup_;

@@ -62,12 +62,12 @@ QPixmap IconCache::pixmap(const IconRef& ref, int size, qreal ratio) {
         const int pixels = devicePixels(size, ratio);
         worker_.start([this, ref, key, pixels, ratio, theme = theme_, windows = windows_,
                        generation = generation_] {
-            QImage image = renderIcon(ref, pixels, *theme, windows.get());
+            bool fellBack = false;
+            QImage image = renderIcon(ref, pixels, *theme, windows.get(), &fellBack);
             QMetaObject::invokeMethod(
                 this,
-                [this, generation, key, refKey = ref.key(), image = std::move(image), ratio] {
-                    arrived(generation, key, refKey, image, ratio);
-                },
+                [this, generation, key, refKey = ref.key(), image = std::move(image), ratio,
+                 fellBack] { arrived(generation, key, refKey, image, ratio, fellBack); },
                 Qt::QueuedConnection);
         });
     }
@@ -86,9 +86,13 @@ QPixmap IconCache::placeholder(int size, qreal ratio) {
 }
 
 void IconCache::arrived(quint64 generation, const QString& key, const QString& refKey, QImage image,
-                        qreal ratio) {
+                        qreal ratio, bool fellBack) {
     if (generation != generation_) return; // made for a cache since cleared
     pending_.remove(key);
+    if (fellBack)
+        fellBack_.insert(key);
+    else
+        fellBack_.remove(key);
     auto pixmap = std::make_unique<QPixmap>(QPixmap::fromImage(std::move(image)));
     pixmap->setDevicePixelRatio(ratio);
     const int cost = std::max(1, int(qint64(pixmap->width()) * pixmap->height() * 4 / 1024));
@@ -108,6 +112,18 @@ void IconCache::clear() {
     worker_.clear();
     pixmaps_.clear();
     pending_.clear();
+    fellBack_.clear();
+}
+
+void IconCache::filesChanged() {
+    // Pictures on their way may have been made from the old listings.
+    ++generation_;
+    worker_.clear();
+    pending_.clear();
+    theme_->forgetFolders();
+    for (const QString& key : std::as_const(fellBack_))
+        pixmaps_.remove(key);
+    fellBack_.clear();
 }
 
 void IconCache::setTheme(std::unique_ptr<IconThemeFiles> theme) {

@@ -58,6 +58,11 @@ public:
     // Forgets every picture, for a new icon theme or screen; pictures on
     // their way are dropped.
     void clear();
+    // Icon files may have come or gone (an application was installed): the
+    // theme folders are read again, and the pictures that fell back to the
+    // default icon, and those on their way, are made again when next asked.
+    // The others stay.
+    void filesChanged();
     void setTheme(std::unique_ptr<IconThemeFiles> theme);
 
     // The row sizes the list asks for: 0 a small icon drawn at 13 pixels,
@@ -74,7 +79,7 @@ private:
     static QString cacheKey(const IconRef& ref, int size, qreal ratio);
     QPixmap placeholder(int size, qreal ratio);
     void arrived(quint64 generation, const QString& key, const QString& refKey, QImage image,
-                 qreal ratio);
+                 qreal ratio, bool fellBack);
     void flush();
 
     std::shared_ptr<IconThemeFiles> theme_;
@@ -83,6 +88,7 @@ private:
     QCache<QString, QPixmap> pixmaps_;
     QHash<QString, QPixmap> placeholders_;
     QSet<QString> pending_;
+    QSet<QString> fellBack_; // pictures made of the default icon in place of their own
     QStringList arrivedKeys_;
     quint64 generation_ = 0;
 };
@@ -91,8 +97,9 @@ private:
 QImage windowIconImage(const platform::WindowIconPixels& icon);
 
 // Makes the picture of `ref` at `pixels` square, with every fallback; what
-// the cache's worker runs. Any thread.
+// the cache's worker runs. Any thread. `fellBack`, when given, tells whether
+// the default icon stands in for one that was not found.
 QImage renderIcon(const IconRef& ref, int pixels, IconThemeFiles& theme,
-                  const IconCache::WindowIconSource* windows);
+                  const IconCache::WindowIconSource* windows, bool* fellBack = nullptr);
 
 } // namespace lorvanta

@@ -71,12 +71,13 @@ QImage fromTheme(const QStringList& names, int pixels, IconThemeFiles& theme) {
 } // namespace
 
 QImage renderIcon(const IconRef& ref, int pixels, IconThemeFiles& theme,
-                  const IconCache::WindowIconSource* windows) {
+                  const IconCache::WindowIconSource* windows, bool* fellBack) {
     QImage image;
     if (ref.kind == IconRef::Kind::File) image = readImage(ref.file, ref.index, pixels);
     if (image.isNull() && ref.kind != IconRef::Kind::Default && ref.kind != IconRef::Kind::None)
         image = fromTheme(ref.names, pixels, theme);
     if (image.isNull() && ref.window && windows && *windows) image = (*windows)(ref.window, pixels);
+    if (fellBack) *fellBack = image.isNull() && ref.kind != IconRef::Kind::Default;
     if (image.isNull()) image = fromTheme(kDefaultIconNames, pixels, theme);
     if (image.isNull()) image = drawnDefault(pixels);
     return fitted(image, pixels);

@@ -155,6 +155,12 @@ QString IconThemeFiles::findIn(const Theme& t, const QString& name, int pixels) 
     return best;
 }
 
+void IconThemeFiles::forgetFolders() {
+    QMutexLocker lock(&mutex_);
+    themes_.clear();
+    listings_.clear();
+}
+
 QString IconThemeFiles::find(const QString& name, int pixels) {
     if (name.isEmpty() || name.contains(u'/')) return {};
     QMutexLocker lock(&mutex_);

@@ -35,6 +35,9 @@ public:
     // The file of icon `name` nearest to `pixels` square; empty when no
     // theme has it.
     QString find(const QString& name, int pixels);
+    // Icon files came or went (an application was installed): the themes
+    // and folder listings are read again when next needed.
+    void forgetFolders();
 
 private:
     struct Folder {

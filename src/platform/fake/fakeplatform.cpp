@@ -97,10 +97,13 @@ class FakeLauncher final : public Launcher {
 public:
     explicit FakeLauncher(FakePlatform& f) : f_(f) {}
     int shellExecute(const LaunchRequest& r) override {
-        f_.record(QStringLiteral("shellExecute file=%1 parameters=%2 folder=%3 show=%4%5")
+        f_.record(QStringLiteral("shellExecute file=%1 parameters=%2 folder=%3 show=%4%5%6")
                       .arg(r.file, r.parameters, r.folder, showName(r.show),
-                           r.elevated ? QStringLiteral(" elevated") : QString()));
-        return f_.launchResults.value(r.file, f_.launchResult);
+                           r.elevated ? QStringLiteral(" elevated") : QString(),
+                           r.action.isEmpty() ? QString() : QStringLiteral(" action=") + r.action));
+        if (const auto it = f_.launchResults.constFind(r.file); it != f_.launchResults.cend())
+            return *it;
+        return f_.launchJudge ? f_.launchJudge(r) : f_.launchResult;
     }
     QString defaultBrowserEntry() override { return f_.browserEntry; }
     void runAndCapture(const QString& file, const QString& parameters, const QString& folder,
@@ -198,6 +201,7 @@ public:
     bool add(int id, int key, int modifiers) override {
         f_.record(QStringLiteral("hotkeyAdd %1 %2 %3").arg(id).arg(key).arg(modifiers));
         f_.hotkeys.remove(id);
+        if (!f_.hotkeysAvailable) return false;
         if (f_.refusedHotkeys.contains(qMakePair(key, modifiers))) return false;
         f_.hotkeys.insert(id, qMakePair(key, modifiers));
         return true;
@@ -209,6 +213,7 @@ public:
         f_.record(QStringLiteral("hotkeyRemove %1").arg(id));
         f_.hotkeys.remove(id);
     }
+    bool available() override { return f_.hotkeysAvailable; }
     bool held(int, int) override {
         if (f_.heldChecks <= 0) return false;
         --f_.heldChecks;

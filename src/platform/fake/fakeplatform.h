@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,8 +37,10 @@ public:
     int nextAnswer();
 
     // What the fake launcher and system answer.
-    int launchResult = 42;                  // for every shellExecute
-    QHash<QString, int> launchResults;      // per file, before launchResult
+    int launchResult = 42;             // for every shellExecute
+    QHash<QString, int> launchResults; // per file, before launchResult
+    // Answers for the files launchResults does not name, when set.
+    std::function<int(const LaunchRequest&)> launchJudge;
     QString browserEntry;                   // the default browser's desktop entry
     QList<Shell::Application> applications; // what opens any file
     bool propertiesOffered = false;         // the file manager shows properties
@@ -61,6 +64,8 @@ public:
     // `heldChecks` is how many more times held() answers true.
     QList<QPair<int, int>> refusedHotkeys;
     int heldChecks = 0;
+    // False: no hotkey can be registered at all (a desktop without grabs).
+    bool hotkeysAvailable = true;
     // The registered hotkeys by id, as (key, modifiers).
     QHash<int, QPair<int, int>> hotkeys;
     // Acts as the desktop: a press of hotkey `id`, a refusal that arrives

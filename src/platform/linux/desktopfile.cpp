@@ -1,5 +1,7 @@
 #include "desktopfile.h"
 
+#include "core/text/argsplit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,25 +11,6 @@ namespace lorvanta::platform {
 
 namespace {
 
-bool isBlank(QChar c) {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-}
-
-// Whether the quote at `at` opens a quoted part: it has a partner later, and
-// a single quote right after a letter or digit is an apostrophe ("don't").
-bool opensQuote(const QString& text, qsizetype at) {
-    const QChar quote = text[at];
-    if (quote == u'\'')
-        return (at == 0 || !text[at - 1].isLetterOrNumber()) && text.indexOf(u'\'', at + 1) > 0;
-    for (qsizetype i = at + 1; i < text.size(); ++i) {
-        if (text[i] == u'\\')
-            ++i;
-        else if (text[i] == u'"')
-            return true;
-    }
-    return false;
-}
-
 bool isAsciiLetter(QChar c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
@@ -35,42 +18,7 @@ bool isAsciiLetter(QChar c) {
 } // namespace
 
 QStringList splitCommandLine(const QString& text) {
-    QStringList out;
-    QString arg;
-    bool inArg = false; // "" is an argument, blanks are not
-    QChar quote;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quote == u'\'') {
-            if (c == u'\'')
-                quote = QChar();
-            else
-                arg += c;
-        } else if (quote == u'"') {
-            if (c == u'"') {
-                quote = QChar();
-            } else if (c == u'\\' && i + 1 < text.size() &&
-                       QStringView(u"\"\\$`").contains(text[i + 1])) {
-                arg += text[++i];
-            } else {
-                arg += c;
-            }
-        } else if (isBlank(c)) {
-            if (inArg) out << arg;
-            arg.clear();
-            inArg = false;
-        } else {
-            inArg = true;
-            if ((c == u'\'' || c == u'"') && opensQuote(text, i))
-                quote = c;
-            else if (c == u'\\' && i + 1 < text.size())
-                arg += text[++i];
-            else
-                arg += c;
-        }
-    }
-    if (inArg) out << arg;
-    return out;
+    return lorvanta::splitCommandLine(text);
 }
 
 QList<QStringList> execCommands(const DesktopFile& entry, const QStringList& items) {

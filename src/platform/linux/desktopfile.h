@@ -21,7 +21,8 @@ inline std::optional<DesktopFile> readDesktopFile(const QString& file) {
 // character (inside double quotes only " \ $ and `). A quote without a
 // partner, and a single quote right after a letter or digit ("don't"), is
 // taken as written, since typed text passes through here too. This is also
-// the quoting of Exec values.
+// the quoting of Exec values. The rules live in the core
+// (core/text/argsplit.h), which writes parameters into command lines by them.
 QStringList splitCommandLine(const QString& text);
 
 // The argument vectors that starting `entry` with `items` (files or URLs)

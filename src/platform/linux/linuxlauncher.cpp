@@ -238,8 +238,14 @@ int execute(const LaunchRequest& request, int depth, StartedProcesses& started) 
         return openWithDefault(path, {{QStringLiteral("inode/directory")}}, request, depth,
                                started);
     if (path.endsWith(u".desktop", Qt::CaseInsensitive)) {
-        const auto entry = readDesktopFile(path);
+        auto entry = readDesktopFile(path);
         if (!entry) return result::NoApplication;
+        if (!request.action.isEmpty()) {
+            // An action runs its own command, with the entry's folder and terminal.
+            const DesktopAction* action = findDesktopAction(*entry, request.action);
+            if (!action || action->exec.trimmed().isEmpty()) return result::NoApplication;
+            entry->exec = action->exec;
+        }
         // An entry is never elevated: its own Exec line says how it runs.
         LaunchRequest asUser = request;
         asUser.elevated = false;

@@ -9,6 +9,7 @@
 #include "portalhotkeys.h"
 #include "pulsemixer.h"
 #include "qtsound.h"
+#include "x11clipboardreader.h"
 #include "x11desktop.h"
 #include "x11hotkeys.h"
 #include "x11keywatch.h"
@@ -117,6 +118,7 @@ struct LinuxPlatform::Impl {
     XTestPointer pointer;
     LinuxOpticalDrive drive;
     X11Windows windows;
+    std::unique_ptr<X11ClipboardReader> clipboard = X11ClipboardReader::forThisSession();
 };
 
 LinuxPlatform::LinuxPlatform()
@@ -125,7 +127,9 @@ LinuxPlatform::LinuxPlatform()
           Platform{impl_->environment, impl_->dialogs, impl_->shell, impl_->process,
                    impl_->launcher, impl_->system, impl_->focus, impl_->hotkeys(), impl_->keys,
                    impl_->sound, impl_->keySender, impl_->mixer, impl_->media, impl_->pointer,
-                   impl_->drive, impl_->windows})) {}
+                   impl_->drive, impl_->windows})) {
+    platform_->clipboard = impl_->clipboard.get();
+}
 
 LinuxPlatform::~LinuxPlatform() = default;
 

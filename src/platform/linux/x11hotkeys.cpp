@@ -479,6 +479,10 @@ void X11Hotkeys::remove(int id) {
     impl_->sync(); // the combination is free for others when this returns
 }
 
+bool X11Hotkeys::available() {
+    return impl_->connect();
+}
+
 bool X11Hotkeys::held(int key, int modifiers) {
     if (!impl_->connect()) return false;
     const std::optional<std::vector<bool>> down = impl_->keysDown();

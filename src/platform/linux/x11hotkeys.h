@@ -30,6 +30,7 @@ public:
     void setEvents(HotkeyEvents events) override;
     bool add(int id, int key, int modifiers) override;
     void remove(int id) override;
+    bool available() override;
     bool held(int key, int modifiers) override;
     void holdKeyboard(quint32 timestamp) override;
     void releaseKeyboard(quint64 target = 0) override;

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <cmath>
 
 namespace lorvanta {
@@ -107,6 +108,118 @@ void runOptions(const QJsonObject& o, TScriptPlugin& p) {
     p.Timeout = std::clamp(intOf(o.value(u"Timeout"), 10000), 500, 60000);
 }
 
+// Where a string that starts at `at` ends (just past its closing quote).
+qsizetype stringEnd(const QString& json, qsizetype at) {
+    for (qsizetype i = at + 1; i < json.size(); ++i) {
+        if (json[i] == u'\\')
+            ++i;
+        else if (json[i] == u'"')
+            return i + 1;
+    }
+    return json.size();
+}
+
+qsizetype skipBlanks(const QString& json, qsizetype at) {
+    while (at < json.size() &&
+           (json[at] == u' ' || json[at] == u'\t' || json[at] == u'\n' || json[at] == u'\r'))
+        ++at;
+    return at;
+}
+
+// Where the value that starts at `at` ends.
+qsizetype valueEnd(const QString& json, qsizetype at) {
+    if (at >= json.size()) return at;
+    if (json[at] == u'"') return stringEnd(json, at);
+    if (json[at] != u'{' && json[at] != u'[') {
+        while (at < json.size() && !QStringView(u",}] \t\r\n").contains(json[at]))
+            ++at;
+        return at;
+    }
+    int depth = 0;
+    for (qsizetype i = at; i < json.size(); ++i) {
+        const QChar c = json[i];
+        if (c == u'"') {
+            i = stringEnd(json, i) - 1;
+        } else if (c == u'{' || c == u'[') {
+            ++depth;
+        } else if ((c == u'}' || c == u']') && --depth == 0) {
+            return i + 1;
+        }
+    }
+    return json.size();
+}
+
+// The text of the JSON string `token` (quotes included).
+QString stringText(const QString& token) {
+    if (!token.contains(u'\\')) return token.mid(1, token.size() - 2);
+    const QJsonDocument doc = QJsonDocument::fromJson((u'[' + token + u']').toUtf8());
+    return doc.array().at(0).toString();
+}
+
+// Qt's reader keeps the last member of a name; in a manifest the first one
+// counts. `json` is JSON that Qt has read: every later member of a name its
+// object already holds is cut out, with the comma before it, in every
+// object at any depth.
+QString withFirstMembersOnly(const QString& json) {
+    struct Level {
+        bool object;
+        QSet<QString> names;
+    };
+    std::vector<Level> levels;
+    QString out;
+    out.reserve(json.size());
+    qsizetype comma = -1; // where in `out` the comma before the current member stands
+    bool nameNext = false;
+    for (qsizetype i = 0; i < json.size();) {
+        const QChar c = json[i];
+        if (c == u'"') {
+            const qsizetype end = stringEnd(json, i);
+            const QString token = json.mid(i, end - i);
+            if (nameNext && !levels.empty() && levels.back().object) {
+                nameNext = false;
+                const QString name = stringText(token);
+                if (levels.back().names.contains(name) && comma >= 0) {
+                    qsizetype next = skipBlanks(json, end);
+                    if (next < json.size() && json[next] == u':')
+                        next = valueEnd(json, skipBlanks(json, next + 1));
+                    out.truncate(comma);
+                    i = next;
+                    continue;
+                }
+                levels.back().names.insert(name);
+            }
+            out += token;
+            i = end;
+            continue;
+        }
+        if (c == u'{' || c == u'[') {
+            levels.push_back({c == u'{', {}});
+            nameNext = c == u'{';
+        } else if (c == u'}' || c == u']') {
+            if (!levels.empty()) levels.pop_back();
+            nameNext = false;
+        } else if (c == u',' && !levels.empty() && levels.back().object) {
+            nameNext = true;
+            comma = out.size();
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+// The manifest's object, or nothing when `json` is no JSON object.
+std::optional<QJsonObject> readManifestObject(const QString& json) {
+    QJsonParseError error;
+    QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
+    // Cut only what Qt has accepted, so the cut can never make broken JSON
+    // readable.
+    doc = QJsonDocument::fromJson(withFirstMembersOnly(json).toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
+    return doc.object();
+}
+
 } // namespace
 
 QString ManifestCommentText(const QByteArray& head) {
@@ -154,10 +267,9 @@ QString CutJsonObject(const QString& text) {
 std::optional<TScriptPlugin> ParseScriptManifest(const QByteArray& head, const QString& fileName) {
     const QString json = CutJsonObject(ManifestCommentText(head.left(kManifestReadLimit)));
     if (json.isEmpty()) return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
-    const QJsonObject o = doc.object();
+    const std::optional<QJsonObject> manifest = readManifestObject(json);
+    if (!manifest) return std::nullopt;
+    const QJsonObject& o = *manifest;
     const QString id = MakeFileNameSafe(textOf(o, QStringLiteral("Id")));
     if (!IsUsablePluginId(id) || !o.value(u"TriggerKeywords").isArray()) return std::nullopt;
 

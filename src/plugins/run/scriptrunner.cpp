@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QThread>
@@ -35,6 +36,24 @@ bool groupAlive(pid_t group) {
     return false;
 }
 
+// The keeper that runs each request (pluginkeeper.cpp), beside the running
+// program; empty when it is not there, and then a run ends its process group
+// only.
+QString keeperProgram() {
+    static const QString path = [] {
+        const QFileInfo self(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
+        const QFileInfo keeper(self.absolutePath() + QStringLiteral("/lorvanta-plugin-keeper"));
+        if (keeper.isFile() && keeper.isExecutable()) return keeper.absoluteFilePath();
+        qWarning("lorvanta-plugin-keeper is missing beside the program: processes that plugins "
+                 "start in sessions of their own are not ended with their request");
+        return QString();
+    }();
+    return path;
+}
+
+// The line the keeper writes when the program it was given cannot start.
+const QByteArray kKeeperStartFailure = "lorvanta-plugin-keeper: cannot run ";
+
 QString decode(QByteArray bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     return QString::fromUtf8(bytes);
@@ -49,8 +68,6 @@ public:
     ScriptRun(ScriptRunner* runner, quint64 id, int timeoutMs, ScriptRunner::Done done)
         : QObject(runner), runner_(runner), id_(id), timeoutMs_(timeoutMs), done_(std::move(done)) {
         process_.setChildProcessModifier([] { ::setpgid(0, 0); });
-        connect(&process_, &QProcess::started, this,
-                [this] { group_ = pid_t(process_.processId()); });
         connect(&process_, &QProcess::readyReadStandardOutput, this, [this] { readOutput(); });
         connect(&process_, &QProcess::readyReadStandardError, this, [this] { readErrors(); });
         connect(&process_, &QProcess::finished, this, [this] { exited(); });
@@ -78,12 +95,24 @@ public:
             finish(ScriptRunStatus::StartFailed);
             return;
         }
-        process_.setProgram(command.program);
-        process_.setArguments(command.arguments);
+        const QString keeper = keeperProgram();
+        if (keeper.isEmpty()) {
+            process_.setProgram(command.program);
+            process_.setArguments(command.arguments);
+        } else {
+            kept_ = true;
+            process_.setProgram(keeper);
+            process_.setArguments(
+                QStringList{QFileInfo(QDir(folder), command.program).absoluteFilePath()} +
+                command.arguments);
+        }
         process_.setWorkingDirectory(folder);
         process_.setProcessEnvironment(environment);
         process_.start();
         if (finished_ || process_.state() == QProcess::NotRunning) return; // could not start
+        // Known from the fork on, not only once `started` has been delivered:
+        // a cancel may come first, and must reach the process.
+        group_ = pid_t(process_.processId());
         process_.write(input);
         process_.closeWriteChannel();
         if (timeoutMs_ > 0) limit_.start(timeoutMs_);
@@ -109,6 +138,9 @@ public:
     }
 
     bool ended() const { return process_.state() == QProcess::NotRunning && !groupAlive(group_); }
+    // Whether a keeper runs the request: it ends the whole tree itself, and
+    // killing it early would hand what it has not ended yet to init.
+    bool kept() const { return kept_; }
     void waitStep(int ms) {
         if (process_.state() != QProcess::NotRunning)
             process_.waitForFinished(ms);
@@ -141,7 +173,10 @@ private:
     void exited() {
         readOutput();
         readErrors();
-        if (!finished_) {
+        if (!finished_ && kept_ && process_.exitStatus() == QProcess::NormalExit &&
+            process_.exitCode() == 127 && errors_.startsWith(kKeeperStartFailure)) {
+            finish(ScriptRunStatus::StartFailed);
+        } else if (!finished_) {
             result_.exitCode =
                 process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
             finish(ScriptRunStatus::Ok);
@@ -174,7 +209,9 @@ private:
         if (stopping_) return;
         stopping_ = true;
         signalGroup(SIGTERM);
-        grace_.start(ScriptRunner::kGraceMs);
+        // A keeper kills what is left after the same grace; the launcher
+        // only steps in when the keeper itself does not end.
+        grace_.start(kept_ ? ScriptRunner::kKeeperWaitMs : ScriptRunner::kGraceMs);
     }
 
     void killGroup() {
@@ -202,6 +239,7 @@ private:
     QByteArray output_, errors_;
     ScriptRunResult result_;
     pid_t group_ = 0;
+    bool kept_ = false;
     bool finished_ = false, delivered_ = false, cancelled_ = false;
     bool stopping_ = false, killed_ = false;
 };
@@ -242,17 +280,28 @@ void ScriptRunner::shutdown(int waitMs) {
     runs_.clear();
     for (ScriptRun* run : runs)
         run->abandon();
-    // SIGTERM first, as any orderly end; what ignores it is killed after the grace.
+    // SIGTERM first, as any orderly end; what ignores it is killed after the
+    // grace, by the launcher for a process group, by the keeper for its tree.
     const QDeadlineTimer grace(std::min(waitMs, kGraceMs));
+    const QDeadlineTimer all(waitMs);
     const auto allEnded = [&runs] {
         return std::all_of(runs.begin(), runs.end(), [](ScriptRun* r) { return r->ended(); });
     };
-    while (!allEnded() && !grace.hasExpired())
+    bool groupsKilled = false;
+    while (!allEnded() && !all.hasExpired()) {
+        if (!groupsKilled && grace.hasExpired()) {
+            groupsKilled = true;
+            for (ScriptRun* run : runs)
+                if (!run->kept()) run->signalGroup(SIGKILL);
+        }
         for (ScriptRun* run : runs)
             run->waitStep(15);
+    }
+    // A keeper that has not ended by now is killed with its group: the exit
+    // is not held up any longer.
     for (ScriptRun* run : runs)
         run->signalGroup(SIGKILL);
-    const QDeadlineTimer rest(std::max(0, waitMs - kGraceMs));
+    const QDeadlineTimer rest(kGraceMs);
     while (!allEnded() && !rest.hasExpired())
         for (ScriptRun* run : runs)
             run->waitStep(15);

@@ -1,11 +1,15 @@
 #pragma once
 
 // Runs plugin scripts, one process per request. Each process starts directly
-// (no shell) in a process group of its own, gets the request on standard
-// input (then end of file), and its standard output and error are gathered
+// (no shell) below a keeper of its own (lorvanta-plugin-keeper beside the
+// program) in a process group of its own, gets the request on standard input
+// (then end of file), and its standard output and error are gathered
 // separately. A time limit, too much output, a cancel or a shutdown ends the
-// whole group: SIGTERM, then SIGKILL after a short grace, so children and
-// grandchildren of the script end too.
+// request: SIGTERM, then SIGKILL after a short grace. The keeper is a child
+// subreaper, so everything the script started ends with it, also processes
+// that left the group or called setsid(); when the script exits, what it left
+// running is ended the same way before the answer is reported. Without the
+// keeper, only the process group is ended.
 //
 // Everything happens on the thread that owns the runner (the main thread);
 // nothing blocks it while scripts run. A completion is called there, once,
@@ -31,6 +35,9 @@ public:
     static constexpr qsizetype kOutputLimit = 4 * 1024 * 1024;
     // How long a group gets between SIGTERM and SIGKILL.
     static constexpr int kGraceMs = 500;
+    // How long a keeper gets to end its tree after SIGTERM (its own grace and
+    // its rounds of SIGKILL) before the launcher kills its group.
+    static constexpr int kKeeperWaitMs = 2000;
 
     explicit ScriptRunner(QObject* parent = nullptr);
     ~ScriptRunner() override; // shutdown()

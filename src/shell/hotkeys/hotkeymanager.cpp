@@ -119,10 +119,13 @@ bool TmyHotKeyManager::RegisterMainHotkey(const Setup& setup, bool report) {
     platform_.hotkeys.describe(kMainHotkeyId, QStringLiteral("show"),
                                QStringLiteral("Show Lorvanta"));
     mainRegistered_ = platform_.hotkeys.add(kMainHotkeyId, setup.hotkey, setup.hotkeyadd);
-    if (!mainRegistered_ && report)
-        platform_.dialogs.message(QStringLiteral("Warning"),
-                                  QStringLiteral("Unable to assign hotkey."));
+    if (!mainRegistered_ && report) ReportMainHotkeyRefused();
     return mainRegistered_;
+}
+
+void TmyHotKeyManager::ReportMainHotkeyRefused() {
+    platform_.dialogs.message(QStringLiteral("Warning"),
+                              QStringLiteral("Unable to assign hotkey."));
 }
 
 } // namespace lorvanta

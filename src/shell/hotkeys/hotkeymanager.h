@@ -73,6 +73,8 @@ public:
     // one goes). At start-up (`report`) a refusal shows "Unable to assign
     // hotkey."; after the settings dialog it stays silent. True when registered.
     bool RegisterMainHotkey(const Setup& setup, bool report);
+    // The warning of a refused main hotkey, "Unable to assign hotkey."
+    void ReportMainHotkeyRefused();
 
 private:
     void dropEntry(int index);

@@ -1,6 +1,7 @@
 #include "incognito.h"
 
 #include "core/history/entrylist.h"
+#include "core/ini/savefailure.h"
 #include "core/settings/settingsfile.h"
 #include "core/settings/setup.h"
 
@@ -93,12 +94,17 @@ bool Incognito::IncognitoApplies(QStringView letter, bool ignoreMode) const {
 
 void Incognito::setIncognitoMode(bool state, bool toast) {
     setup_.incognito = state;
-    settings_.WriteSettings(false);
+    const IoStatus saved = settings_.WriteSettings(false);
     view_.updateStateLetters();
     view_.reapplyInput();
-    if (toast)
-        view_.showToast(state ? QStringLiteral("Incognito mode: enabled")
-                              : QStringLiteral("Incognito mode: disabled"));
+    const QString done = state ? QStringLiteral("Incognito mode: enabled")
+                               : QStringLiteral("Incognito mode: disabled");
+    if (!toast)
+        reportSave(saved);
+    else if (reportSave(
+                 saved, [this](const QString& text) { view_.showToast(text); },
+                 done + QStringLiteral(", but not saved")))
+        view_.showToast(done);
     const bool browserLetter = IncognitoApplies(u"b", true);
     const bool folderExists = incognitoFolderExists(dataFolder_);
     if (browserLetter) dirty_ = state || folderExists;

@@ -5,9 +5,11 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
 #include <optional>
+#include <unistd.h>
 
 using namespace lorvanta::plugins;
 using lorvanta::test::waitUntil;
@@ -125,6 +127,16 @@ TEST_F(PluginRunTest, BrokenAnswersBecomeErrorTexts) {
     PluginRunSpec missing = script(QStringLiteral("m.py"), "");
     missing.interpreterOverride = QStringLiteral("/no/such/python");
     EXPECT_EQ(ask(missing).error, QStringLiteral("Interpreter not found: /no/such/python"));
+    // An interpreter that is there but cannot be executed.
+    const QString broken = dir.path() + QStringLiteral("/broken-interpreter");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\x01\x02 no program\n");
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    PluginRunSpec unstartable = script(QStringLiteral("u.py"), "");
+    unstartable.interpreterOverride = broken;
+    EXPECT_EQ(ask(unstartable).error, QStringLiteral("Could not start the plugin"));
 }
 
 TEST_F(PluginRunTest, ActionsSendIdAndDataAndKeepOnlyLauncherFollowUps) {
@@ -233,4 +245,133 @@ TEST_F(PluginRunTest, ReloadAndShutdownLeaveNoPluginProcessBehind) {
     EXPECT_EQ(client.running(), 0);
     waitUntil([] { return false; }, 300);
     EXPECT_EQ(answers, 0);
+}
+
+namespace {
+
+// The children of this test process that are zombies (ended, never reaped).
+QList<qint64> zombieChildren() {
+    QList<qint64> out;
+    const QString self = QString::number(::getpid());
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[0] == "Z" && QString::fromLatin1(fields[1]) == self)
+            out << entry.toLongLong();
+    }
+    return out;
+}
+
+// The session a process belongs to; 0 when it is gone.
+qint64 sessionOf(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2).split(' ').value(3).toLongLong();
+}
+
+// A script whose grandchildren leave its process group and session: one
+// plain (setsid sleep), one that ignores SIGTERM, with a child of its own
+// that ignores it too. Their parents end at once, so they are orphans. The
+// three pids go to `pidFile` before the script goes on with `then`.
+QByteArray escapingScript(const QString& pidFile, const char* then) {
+    return QStringLiteral("( setsid sleep 1000 & echo $! >> '%1' )\n"
+                          "( setsid bash -c 'trap \"\" TERM; echo $$ >> \"%1\"; sleep 1000 & "
+                          "echo $! >> \"%1\"; wait' & )\n"
+                          "while [ \"$(wc -l < '%1')\" -lt 3 ]; do sleep 0.01; done\n")
+               .arg(pidFile)
+               .toUtf8() +
+           then;
+}
+
+} // namespace
+
+// Whatever way a request ends, the processes it started end with it, also
+// those that called setsid() and whose parents are gone.
+TEST_F(PluginRunTest, EscapedGrandchildrenEndWithTheirRequest) {
+    enum class End { Exit, Timeout, Superseded, Reload, Shutdown };
+    const struct {
+        End end;
+        const char* name;
+    } cases[] = {{End::Exit, "exit"},
+                 {End::Timeout, "time-out"},
+                 {End::Superseded, "superseded"},
+                 {End::Reload, "reload"},
+                 {End::Shutdown, "shutdown"}};
+    for (const auto& c : cases) {
+        const QString pidFile =
+            dir.path() + QStringLiteral("/escaped-") + QString::fromUtf8(c.name);
+        const bool exits = c.end == End::Exit;
+        const PluginRunSpec spec =
+            script(QStringLiteral("escape.sh"),
+                   escapingScript(pidFile,
+                                  exits ? "echo '{\"result\":{\"items\":[{\"title\":\"done\"}]}}'\n"
+                                        : "sleep 300\n"),
+                   c.end == End::Timeout ? 1500 : 10000);
+        std::optional<QueryAnswer> answer;
+        client.query(spec, {}, [&answer](const QueryAnswer& a) { answer = a; });
+        ASSERT_TRUE(waitUntil([&] { return pids(pidFile.section(u'/', -1)).size() == 3; }))
+            << c.name;
+        const QList<qint64> escaped = pids(pidFile.section(u'/', -1));
+        // (setsid runs a moment after its pid was written.)
+        for (const qint64 pid : escaped)
+            EXPECT_TRUE(waitUntil([&escaped, pid] {
+                return processGone(pid) || sessionOf(pid) == pid || sessionOf(pid) == escaped[1];
+            })) << c.name
+                << ": " << pid << " never left the session";
+        switch (c.end) {
+        case End::Exit:
+            ASSERT_TRUE(waitUntil([&] { return answer.has_value(); })) << c.name;
+            EXPECT_EQ(answer->items.value(0).title, QStringLiteral("done"));
+            break;
+        case End::Timeout:
+            ASSERT_TRUE(waitUntil([&] { return answer.has_value(); })) << c.name;
+            EXPECT_EQ(answer->error, QStringLiteral("No answer within 1 seconds"));
+            break;
+        case End::Superseded:
+            EXPECT_EQ(ask(script(QStringLiteral("fast.sh"),
+                                 R"(echo '{"result":{"items":[{"title":"fresh"}]}}')"))
+                          .items.value(0)
+                          .title,
+                      QStringLiteral("fresh"));
+            break;
+        case End::Reload:
+            client.reload();
+            break;
+        case End::Shutdown:
+            client.shutdown();
+            // Gone as soon as shutdown returns.
+            for (const qint64 pid : escaped)
+                EXPECT_TRUE(processGone(pid)) << c.name << ": " << pid;
+            break;
+        }
+        for (const qint64 pid : escaped)
+            EXPECT_TRUE(waitUntil([pid] { return processGone(pid); })) << c.name << ": " << pid;
+        EXPECT_TRUE(waitUntil([&] { return client.running() == 0; })) << c.name;
+        for (const qint64 pid : escaped)
+            ::kill(pid_t(pid), SIGKILL); // leave nothing behind when this failed
+    }
+}
+
+// Programs the launcher starts detached are none of a plugin's: ending a
+// request leaves them running, and nothing is left unreaped.
+TEST_F(PluginRunTest, DetachedProgramsOutliveRequestsAndLeaveNoZombie) {
+    qint64 launched = 0;
+    ASSERT_TRUE(QProcess::startDetached(QStringLiteral("sleep"), {QStringLiteral("1000")},
+                                        dir.path(), &launched));
+    const QString pidFile = dir.path() + QStringLiteral("/escaped");
+    const QueryAnswer answer = ask(
+        script(QStringLiteral("escape.sh"),
+               escapingScript(pidFile, "echo '{\"result\":{\"items\":[{\"title\":\"x\"}]}}'\n")));
+    EXPECT_EQ(answer.items.size(), 1);
+    for (const qint64 pid : pids(QStringLiteral("escaped")))
+        EXPECT_TRUE(waitUntil([pid] { return processGone(pid); })) << pid;
+    EXPECT_TRUE(waitUntil([&] { return client.running() == 0; }));
+    EXPECT_FALSE(processGone(launched)) << "a launched program was ended";
+    EXPECT_TRUE(waitUntil([] { return zombieChildren().isEmpty(); })) << zombieChildren().size();
+    ::kill(pid_t(launched), SIGKILL);
+    for (const qint64 pid : pids(QStringLiteral("escaped")))
+        ::kill(pid_t(pid), SIGKILL);
 }
