@@ -6,6 +6,7 @@
 // manager, and a second start needs no display at all.
 
 #include "core/corestate.h"
+#include "markkeyword.h"
 #include "platform/linux/x11desktop.h"
 #include "testsupport.h"
 
@@ -27,6 +28,7 @@ using lorvanta::test::readFile;
 using lorvanta::test::s;
 using lorvanta::test::TempDataFolder;
 using lorvanta::test::writeFile;
+using lorvanta::test::writeMarkSettings;
 
 namespace {
 
@@ -38,21 +40,7 @@ struct Instances {
 
     // `args` are those of the first start.
     explicit Instances(const QStringList& args = {}) {
-        // A keyword that notes its parameters: it shows that a command arrived and ran.
-        const QString script = dir.root() + s("/mark.sh");
-        writeFile(script, "#!/bin/sh\necho \"$*\" >> \"" + marks.toUtf8() + "\"\n");
-        QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ExeOwner);
-        CoreState core(DataFolder::at(dir.path()), dir.fake.platform());
-        core.file.ReadSettings(false);
-        auto w = std::make_unique<TExeWord>();
-        w->keywords = s("mark");
-        w->command = script;
-        core.store.append(std::move(w));
-        core.setup.hide = false;
-        // Tests run side by side on one X server: no instance takes the hotkey.
-        core.setup.hotkey = 0;
-        EXPECT_TRUE(core.file.WriteSettings(false).ok());
+        writeMarkSettings(dir, marks);
 
         env.insert(s("LORVANTA_HOME"), dir.path());
         env.insert(s("XDG_RUNTIME_DIR"), dir.root() + s("/runtime"));

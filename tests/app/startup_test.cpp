@@ -4,6 +4,7 @@
 // are open, and the question of an exit whose save failed.
 
 #include "core/corestate.h"
+#include "markkeyword.h"
 #include "platform/linux/x11desktop.h"
 #include "smalldisk.h"
 #include "testsupport.h"
@@ -28,6 +29,7 @@ using lorvanta::test::s;
 using lorvanta::test::SmallDisk;
 using lorvanta::test::TempDataFolder;
 using lorvanta::test::writeFile;
+using lorvanta::test::writeMarkSettings;
 
 namespace {
 
@@ -73,20 +75,7 @@ struct Launches {
     // Settings with the keyword "mark", which notes its parameters; no
     // hotkey unless `adjust` sets one (tests share the X server).
     void writeSettings(const std::function<void(CoreState&)>& adjust = {}) {
-        const QString script = dir.root() + s("/mark.sh");
-        writeFile(script, "#!/bin/sh\necho \"$*\" >> \"" + marks.toUtf8() + "\"\n");
-        QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ExeOwner);
-        CoreState core(DataFolder::at(dir.path()), dir.fake.platform());
-        core.file.ReadSettings(false);
-        auto w = std::make_unique<TExeWord>();
-        w->keywords = s("mark");
-        w->command = script;
-        core.store.append(std::move(w));
-        core.setup.hide = false;
-        core.setup.hotkey = 0;
-        if (adjust) adjust(core);
-        ASSERT_TRUE(core.file.WriteSettings(false).ok());
+        writeMarkSettings(dir, marks, adjust);
     }
     void startFirst(const QStringList& args = {}) {
         first.setProcessEnvironment(env);

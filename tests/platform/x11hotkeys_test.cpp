@@ -171,6 +171,15 @@ public:
         sync();
     }
 
+    // Whether the server's input focus is on `window`: the toolkit may call
+    // a window active before the window manager has given it the focus,
+    // and keys typed in between go to the window that had it.
+    bool focusOn(WId window) {
+        Reply<xcb_get_input_focus_reply_t> r(
+            xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        return r && r->focus == xcb_window_t(window);
+    }
+
 private:
     void fake(quint8 type, xcb_keycode_t code) {
         xcb_test_fake_input(c_, type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
@@ -492,7 +501,11 @@ TEST_F(X11HotkeysTest, KeysTypedWhileHeldReachTheWindowFocusedAfterwards) {
         edit.show();
         edit.activateWindow();
         edit.setFocus();
-        ASSERT_TRUE(waitUntil([&] { return edit.hasFocus() && edit.isActiveWindow(); }, 10000));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return edit.hasFocus() && edit.isActiveWindow() && typist_.focusOn(edit.winId());
+            },
+            10000));
         if (c.releasedByCall) {
             EXPECT_TRUE(edit.text().isEmpty()) << c.row << ": keys went past the hold";
             hotkeys_.releaseKeyboard(c.toWindow ? edit.winId() : 0);
@@ -516,7 +529,9 @@ TEST_F(X11HotkeysTest, KeysReleasedToAWindowWaitForItsFocus) {
         w->show();
         w->activateWindow();
         w->setFocus();
-        ASSERT_TRUE(waitUntil([&] { return w->hasFocus() && w->isActiveWindow(); }, 10000));
+        ASSERT_TRUE(waitUntil(
+            [&] { return w->hasFocus() && w->isActiveWindow() && typist_.focusOn(w->winId()); },
+            10000));
     }
     hotkeys_.holdKeyboard(0);
     typist_.type("aBc");
@@ -542,7 +557,9 @@ TEST_F(X11HotkeysTest, NoHoldWhileAnotherClientHasTheKeyboard) {
     edit.show();
     edit.activateWindow();
     edit.setFocus();
-    ASSERT_TRUE(waitUntil([&] { return edit.hasFocus() && edit.isActiveWindow(); }, 10000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return edit.hasFocus() && edit.isActiveWindow() && typist_.focusOn(edit.winId()); },
+        10000));
     typist_.type("xy");
     EXPECT_TRUE(waitUntil([&] { return edit.text() == QStringLiteral("xy"); }, 10000));
     hotkeys_.releaseKeyboard();
