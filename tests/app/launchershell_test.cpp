@@ -122,6 +122,7 @@ TEST_F(ShellTest, AKeywordHotkeyRunsItsKeyword) {
 // event loop: a warning where another program holds the key, and where
 // nothing can be grabbed at all (a Wayland session without an X server) no
 // warning but the advice to bind "lorvanta -toggle", as a notice.
+// covers: hotkeys | a Wayland session without an X server showed the X11 hotkey warning
 TEST_F(ShellTest, ARefusedMainHotkeyIsReportedFromTheEventLoopAsWarningOrAdvice) {
     const struct {
         const char* what;

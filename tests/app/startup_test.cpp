@@ -161,6 +161,8 @@ struct Screen {
 // $XDG_RUNTIME_DIR under cron, su or ssh) finds the data folder taken and
 // hands over to that launcher instead of becoming a second one that would
 // save over the first one's keywords.
+// covers: single instance | a start without XDG_RUNTIME_DIR ran a second launcher on the same data
+// folder
 TEST(OneLauncherPerDataFolder, StartsFromAnotherRuntimeFolderHandOverToTheLauncherThere) {
     Launches l;
     l.writeSettings();
@@ -230,6 +232,8 @@ TEST(OneLauncherPerDataFolder, AStartRefusesWhenTheLauncherHoldingTheFolderCanno
 
 // With the main hotkey held by another program, the warning is open while
 // "-exit" or SIGTERM arrives: the launcher saves and ends all the same.
+// covers: start-up | "-exit" or SIGTERM during the hotkey warning left a process that ignored every
+// message
 TEST(StartUpQuestions, ExitOrSigtermWhileTheHotkeyWarningIsOpenEndTheLauncherAfterSaving) {
     // Another client holds Ctrl+Alt+Shift+F11 on every lock combination.
     xcb_connection_t* other = xcb_connect(nullptr, nullptr);
@@ -281,6 +285,7 @@ void leaveOnlyTheBackup(Launches& l) {
 
 // A hand-over that arrives while the backup question is open is received and
 // run once the question is answered, with the keywords the answer restored.
+// covers: start-up | a hand-over during the backup question was acknowledged and lost
 TEST(StartUpQuestions, AHandOverWhileTheBackupQuestionIsOpenRunsAfterIt) {
     Screen screen;
     ASSERT_TRUE(screen.desktop.connected());
@@ -342,6 +347,7 @@ struct OnSmallDisk : Launches {
 
 // The exit's save fails on a full disk: the user is asked, and "Retry" saves
 // once there is room again.
+// covers: exit | a failed save at exit went only to standard error and everything new was lost
 TEST(ExitSave, AFailedSaveAsksAndRetrySavesOnceThereIsRoom) {
     Screen screen;
     ASSERT_TRUE(screen.desktop.connected());

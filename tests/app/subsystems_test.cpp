@@ -45,6 +45,7 @@ TEST_F(SubsystemsTest, NotesAreWrittenFromTheInputListedAndReadByExpansion) {
 
 // Notes on a full disk: the toast names the note and the reason, and no
 // "Notes are not available yet" is put over it.
+// covers: notes | "-n" on a full disk said "Notes are not available yet" over the real error
 TEST_F(SubsystemsTest, ANoteThatCannotBeSavedSaysWhy) {
     test::SmallDisk disk(dir.path());
     if (!disk.mounted()) GTEST_SKIP() << disk.whyNot().toStdString();

@@ -102,6 +102,8 @@ TEST(ClipCaptureX, TextOfAnotherClientIsRecordedSecretsAndImagesAreNot) {
 // the reader waits, the change is dropped, and an owner that takes the
 // clipboard again and again changes nothing of that. Progress is counted in
 // events handled while a read was under way, not in time.
+// covers: clipboard | an owner of CLIPBOARD that never answers froze the launcher for 5 s per
+// change
 TEST(ClipCaptureX, AnOwnerThatNeverAnswersNeitherHoldsTheMainThreadNorLeavesAClip) {
     Capture c;
     ASSERT_NE(c.reader, nullptr);

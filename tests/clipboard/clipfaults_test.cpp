@@ -109,6 +109,7 @@ QStringList textsOf(const std::vector<TMyClipItem>& clips) {
 
 } // namespace
 
+// covers: clip store | one unreadable time in c.dat lost every later clip at the next exit
 TEST(ClipFaults, OneUnreadableClipCostsThatClipOnlyAndTheFileIsKeptAside) {
     lorvanta::test::TempDataFolder dir;
     History h(dir.file(s("c.dat")));
@@ -138,6 +139,7 @@ TEST(ClipFaults, OneUnreadableClipCostsThatClipOnlyAndTheFileIsKeptAside) {
     EXPECT_EQ(readFile(kept), damaged);
 }
 
+// covers: clip store | random bytes in c.dat were replaced by an empty store
 TEST(ClipFaults, RandomBytesAreKeptAsideEveryTimeAndTheHistoryStartsEmpty) {
     lorvanta::test::TempDataFolder dir;
     History h(dir.file(s("c.dat")));
@@ -193,6 +195,7 @@ TEST(ClipFaults, ADamagedStoreThatCannotBeMovedAsideIsNeverWrittenOver) {
     EXPECT_FALSE(QFile::exists(h.store + s(".damaged")));
 }
 
+// covers: clip store | a clip save on a full disk failed silently
 TEST(ClipFaults, AFailedSaveIsToldOnceTheClipsStayAndTheNextSaveWritesThem) {
     Disk d;
     if (!d.disk.mounted()) GTEST_SKIP() << d.disk.whyNot().toStdString();
@@ -236,6 +239,7 @@ TEST(ClipFaults, AFailedSaveIsToldOnceTheClipsStayAndTheNextSaveWritesThem) {
     EXPECT_EQ(h.stored(), (QStringList{s("before"), s("a"), s("b"), s("c"), s("d")}));
 }
 
+// covers: clip store | a 100 MB copy was stored and every later copy rewrote all of it
 TEST(ClipFaults, ACopyAboveTheClipBoundIsNotRecordedAndTheOldestGiveWay) {
     lorvanta::test::TempDataFolder dir;
     History h(dir.file(s("c.dat")));

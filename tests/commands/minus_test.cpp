@@ -181,6 +181,7 @@ TEST_F(MinusTest, AddKeywordTakesNameCommandAndParameters) {
 // "-a" on a disk that refuses the save says so, naming lorvanta.ini and the
 // reason, instead of "Keyword added"; the keyword stays in memory and the
 // first save after the disk is mended writes it.
+// covers: "-a" | "Keyword added" was said though the save failed
 TEST(MinusSaveFailure, AddKeywordSaysTheSaveFailedAndKeepsTheKeyword) {
     const struct {
         const char* what;

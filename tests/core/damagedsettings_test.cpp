@@ -163,6 +163,8 @@ TEST(TextEncoding, DamageIsNulsOrBinaryNotForeignText) {
 
 // Each start reads lorvanta.ini as found on disk; a backup (three other
 // keywords, 15 visible rows) lies beside it where the case says so.
+// covers: lorvanta.ini | a UTF-16 file without byte order mark, random bytes, NULs, a cut file or a
+// flipped byte loaded as empty keywords and was then written over
 TEST(DamagedSettings, WhatIsTrustedKeptAsideAndLoaded) {
     const QStringList seventeen = keywordNames("k", 17);
     const QByteArray written = programWritten(seventeen);
@@ -274,6 +276,7 @@ TEST(DamagedSettings, WhatIsTrustedKeptAsideAndLoaded) {
     }
 }
 
+// covers: lorvanta.ini | a second damaged start deleted the first ".damaged" copy
 TEST(DamagedSettings, EveryDamagedCopyIsKept) {
     TempDataFolder dir;
     const QString ini = dir.file(s("lorvanta.ini"));
@@ -299,6 +302,7 @@ TEST(DamagedSettings, EveryDamagedCopyIsKept) {
     EXPECT_EQ(readFile(ini + s(".damaged.3")), third);
 }
 
+// covers: lorvanta.ini | a damaged file that could not be moved aside was saved over
 TEST(DamagedSettings, AFileThatCannotBeMovedAsideIsNeverSavedOver) {
     TempDataFolder dir;
     const QString ini = dir.file(s("lorvanta.ini")), bak = dir.file(s("lorvanta.ini.bak"));

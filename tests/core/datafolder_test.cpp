@@ -138,6 +138,7 @@ TEST(DataFolder, AFolderItMakesIsOnlyTheUsers) {
 
 // A home folder that does not exist is not made (root would make it, owned
 // by root); the check at start says which one is missing.
+// covers: data folder | a folder that cannot be created was found out only at exit
 TEST(DataFolder, AMissingHomeIsToldNotMade) {
     test::TempDataFolder data;
     data.fake.variables.clear();

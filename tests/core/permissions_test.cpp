@@ -44,6 +44,7 @@ void setMode(const QString& path, int mode) {
 
 // lorvanta.ini holds the history; its backups, the default note's backup
 // and every other file saved there are made 0600.
+// covers: permissions | lorvanta.ini, which holds the history, was readable by other users
 TEST(Permissions, FilesTheProgramMakesAreOnlyTheUsers) {
     const Umask usual(022);
     TempDataFolder dir;
@@ -87,6 +88,7 @@ TEST(Permissions, ASaveKeepsTheModeTheUserGaveTheFile) {
 
 // notes.txt.bak is a copy of the note and as private as it: new, or over an
 // older copy that was readable by everyone.
+// covers: permissions | notes.txt.bak was copied 0644 from a 0600 note
 TEST(Permissions, ABackupIsAsPrivateAsWhatItCopies) {
     const Umask usual(022);
     const struct {

@@ -62,6 +62,8 @@ protected:
     Engine engine;
 };
 
+// covers: parameters | a "$" in a parameter ran nothing, and a quote in one escaped the keyword's
+// quotes
 TEST_F(TypedParametersTest, AParameterIsOneArgumentWhereTheKeywordQuotesIt) {
     const char* const parameters[] = {"a$b", "$P$", "\"quoted\"", "it's", "x\" y", "back\\"};
     // Where the keyword puts the text: in double quotes, in single quotes,

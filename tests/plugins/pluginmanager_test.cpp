@@ -132,6 +132,7 @@ TEST_F(PluginsTest, ReapproveOnChangeTable) {
 // scripts here, and neither runs on, nor voids, the other's approval. A
 // name stored in another case (as approvals once were, lower-cased) no
 // longer counts: the script asks again.
+// covers: plugin approvals | FOO.py ran on the approval of foo.py
 TEST_F(PluginsTest, ApprovalsAreKeyedByTheExactFileName) {
     struct Case {
         const char* what;

@@ -62,6 +62,7 @@ TEST(PluginManifest, RequiredMembersAndInvalidJson) {
 // A member given twice in one object: the first counts, at every depth, also
 // when the second is spelled with escapes; a broken duplicate still makes
 // the JSON invalid.
+// covers: plugin manifests | of a member given twice the last counted
 TEST(PluginManifest, TheFirstOfTwoMembersCounts) {
     struct Case {
         const char* text;

@@ -290,6 +290,7 @@ QByteArray escapingScript(const QString& pidFile, const char* then) {
 
 // Whatever way a request ends, the processes it started end with it, also
 // those that called setsid() and whose parents are gone.
+// covers: plugins | a grandchild that called setsid() outlived the request and the launcher
 TEST_F(PluginRunTest, EscapedGrandchildrenEndWithTheirRequest) {
     enum class End { Exit, Timeout, Superseded, Reload, Shutdown };
     const struct {
