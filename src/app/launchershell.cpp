@@ -48,9 +48,13 @@ LauncherShell::LauncherShell(CoreState& core, const DataFolder& folder,
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             &LauncherShell::applicationStateChanged);
     connect(&window_, &LauncherWindow::listShown, this, [this] { listShownBefore_ = true; });
+    // A clean-up that gave up (a browser still held the folder) is tried
+    // again after each line the user runs.
+    window_.engine().execution.setAfterTopLevel([this] { incognito_.ClearIncognitoFolder(false); });
 }
 
 LauncherShell::~LauncherShell() {
+    window_.engine().execution.setAfterTopLevel({});
     stop();
     window_.setShowHide(nullptr);
 }

@@ -394,6 +394,7 @@ void LauncherWindow::showList(ListFocus focus) {
         toList ? ListDisplayModel::initialSelection(core_.setup, int(display_.rows().size()),
                                                     engine_.list.pinnedRan(), core_.pinned.size())
                : -1;
+    pane_->list().setListedFolder(engine_.list.listedFolder());
     pane_->showRows(display_, selected, toList);
     updateShape();
     if (!display_.rows().empty()) Q_EMIT listShown();

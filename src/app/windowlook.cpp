@@ -207,8 +207,11 @@ void LauncherWindow::followScreen(QScreen* screen) {
 // name of the fuzzy suggestion Enter takes) and the icon of the keyword or
 // item; the skin's icon when there is none.
 void LauncherWindow::updateTitle() {
-    calcTitle_ =
-        calculationTitle(engine_.calculator, core_.setup, edit_->text()).value_or(QString());
+    const std::optional<CalcResult> calc =
+        calculationPreview(engine_.calculator, core_.setup, edit_->text());
+    calcTitle_ = calc ? calc->text : QString();
+    // A calculation that fails says why, not "= why".
+    const QString calcHint = calc && !calc->fault ? QStringLiteral("= ") + calcTitle_ : calcTitle_;
     // A suggestion Enter would not take (not shown first, or the text is a
     // keyword, a plugin's input, a path...) is not what the input stands for.
     const TListObject* item = engine_.list.currentItem();
@@ -231,7 +234,7 @@ void LauncherWindow::updateTitle() {
             DescribePlace::Input, item, false);
     inputIcon_ = described.icon;
     showInputIcon();
-    QString hint = calcTitle_.isEmpty() ? described.description : QStringLiteral("= ") + calcTitle_;
+    QString hint = calcTitle_.isEmpty() ? described.description : calcHint;
     if (calcTitle_.isEmpty() && !taken.isEmpty())
         hint = hint.isEmpty() ? taken : taken + QStringLiteral(" - ") + hint;
     title_->setHint(hint);

@@ -276,7 +276,9 @@ QString SyncStoreApps(const QString& appsFolder, bool flush, bool remove,
     std::optional<Pairs> loaded = loadIndex(indexFile);
     if (!loaded) return QStringLiteral("0");
     const qsizetype loadedCount = qsizetype(loaded->size());
-    QDir().mkpath(appsFolder);
+    // Only the last folder: a data folder that is missing (a home that does
+    // not exist) is reported at start and never made here.
+    QDir().mkdir(appsFolder);
     const QString csvFile = dir.filePath(QStringLiteral("uwp.csv"));
     QFile::remove(csvFile);
     const std::vector<StoreApp> apps = listStoreApps(ctx.applicationFolders, ctx.discovery);

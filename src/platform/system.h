@@ -19,7 +19,11 @@ struct SessionFacts {
     QString osVersion;    // the distribution's name and version, and the kernel
     QString architecture; // "x64 (64-bit)", "ARM 64-bit" ...
     QString sessionType;  // "x11", "wayland", or empty when unknown
-    QString desktop;      // $XDG_CURRENT_DESKTOP
+    // What the launcher's own windows run on: "X11", "XWayland" (an X11
+    // client of a Wayland compositor), "Wayland", else the name of the Qt
+    // platform plugin ("offscreen"); "none" without a display connection.
+    QString displayServer;
+    QString desktop; // $XDG_CURRENT_DESKTOP
     bool compositing = false;
     int colourDepth = 0; // bits per pixel of the primary screen
     int monitorCount = 0;

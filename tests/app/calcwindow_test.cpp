@@ -2,6 +2,7 @@
 // offscreen platform: real keys into the real line edit, the real dialog.
 
 #include "app/launcherwindow.h"
+#include "appearance/widgets/titlewidgets.h"
 #include "commands/engine.h"
 #include "core/exec/recording.h"
 #include "pane/resultpane.h"
@@ -49,21 +50,23 @@ TEST_F(CalcWindowTest, TheTitlePreviewsWhatIsTypedWithXAsTwo) {
     const struct {
         const char* input;
         const char* title;
+        const char* hint; // the title line as shown; nullptr: not a calculation's
     } cases[] = {
-        {"12*7", "84"},
-        {"#2*x", "4"}, // X is 2 in the preview
-        {"#2+", ""},   // an error is no preview
-        {"pi*e", ""},  // no digit: not a calculation
-        {"#c10/3", "3.3333"},
-        {"1/0", "Division by zero"}, // no result says why
-        {"#sqrt(-4)", "No real result"},
-        {"(-3)^2", "9"},
-        {"foo(2", ""}, // an unknown name is no calculation
+        {"12*7", "84", "= 84"},
+        {"#2*x", "4", "= 4"},  // X is 2 in the preview
+        {"#2+", "", nullptr},  // an error is no preview
+        {"pi*e", "", nullptr}, // no digit: not a calculation
+        {"#c10/3", "3.3333", "= 3.3333"},
+        {"1/0", "Division by zero", "Division by zero"}, // no result says why, without "="
+        {"#sqrt(-4)", "No real result", "No real result"},
+        {"(-3)^2", "9", "= 9"},
+        {"foo(2", "", nullptr}, // an unknown name is no calculation
     };
     for (const auto& c : cases) {
         edit().clear();
         type(c.input);
         EXPECT_EQ(window->titleText(), s(c.title)) << c.input;
+        if (c.hint) EXPECT_EQ(window->titleLine().hint(), s(c.hint)) << c.input;
     }
 }
 

@@ -152,6 +152,36 @@ TEST_F(EnterTest, ASuggestionRunsOnlyAsTheFirstRowAndNeverInPlaceOfWhatTheTextIs
 // "conv" scores on "Configuration" (its first letters), and so does every
 // longer text beginning with it: typed to the end, the input is the unit
 // plugin's, which answers it.
+// A keyword's whole name typed and entered runs that keyword, also where a
+// longer one that it begins comes first in the store; a shorter text still
+// completes to the longer one.
+TEST_F(EnterTest, ANameTypedInFullRunsItsOwnKeyword) {
+    keyword("stopwatch", "/bin/stopwatch");
+    keyword("quickstop", "/bin/quickstop");
+    keyword("st", "/bin/st");
+    keyword("qu", "/bin/qu");
+    const struct {
+        const char* typed;
+        const char* runs;
+    } cases[] = {
+        {"st", "/bin/st"},               // completed at once
+        {"qu", "/bin/qu"},               // "q" had completed to "quickstop"
+        {"QU", "/bin/qu"},               // names match in any case
+        {"sto", "/bin/stopwatch"},       // no keyword of that name
+        {"q", "/bin/quickstop"},         // completion as before
+        {"stopwatch", "/bin/stopwatch"}, // and the long name itself
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        window->resetSearch();
+        dir.fake.clearCalls();
+        QTest::keyClicks(&edit(), s(c.typed));
+        QTest::keyClick(&edit(), Qt::Key_Return);
+        EXPECT_EQ(launches(), QStringList{launch(s(c.runs), s("/bin"))})
+            << edit().text().toStdString();
+    }
+}
+
 TEST_F(EnterTest, APluginsInputIsNeverTakenForASuggestion) {
     QTest::keyClicks(&edit(), s("conv 100 f c"));
     EXPECT_EQ(fuzzyName(), QString());

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace lorvanta;
@@ -114,6 +115,24 @@ TEST_F(ShellTest, AKeywordHotkeyRunsItsKeyword) {
     dir.fake.pressHotkey(2, 7);
     EXPECT_TRUE(waitUntil([&] { return !calls("shellExecute").isEmpty(); }, 5000));
     EXPECT_TRUE(calls("shellExecute").value(0).contains(s("/usr/bin/editor")));
+}
+
+// A clean-up that could not finish (a browser still held the folder) is
+// tried again after every line the user runs, and never while the mode is on.
+TEST_F(ShellTest, EachRunLineRetriesTheIncognitoCleanUp) {
+    start(false);
+    const QString folder = this->folder.path() + s("incognito");
+    for (const bool mode : {true, false}) {
+        test::writeFile(folder + s("/Default/Cookies"), "secret");
+        core.setup.incognito = mode;
+        shell->incognito().markDirty();
+        ASSERT_FALSE(shell->incognito().clearing());
+        window->input().setText(s("/usr/bin/true"));
+        QTest::keyClick(&window->input(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return !shell->incognito().clearing(); }, 10000));
+        EXPECT_EQ(QFileInfo::exists(folder), mode) << (mode ? "mode on" : "mode off");
+    }
+    EXPECT_FALSE(shell->incognito().dirty());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // its rows, and text typed into the window in front through the recording
 // key sender.
 
+#include "core/expand/expansion.h"
 #include "pane/list/resultlist.h"
 #include "pane/resultpane.h"
 #include "smalldisk.h"
@@ -127,4 +128,33 @@ TEST_F(SubsystemsTest, TypingRowsSendTheirTextToTheWindowInFront) {
     run(s("say h\u00e9"));
     scheduler.advance(5000);
     EXPECT_EQ(window->lastToast(), s("Typing into other windows is not available on this desktop"));
+}
+
+// A clip row says when it was copied: long time, " - ", short date; a
+// copied command or calculation is still dated, or shows its result.
+TEST_F(SubsystemsTest, ClipRowsShowWhenTheyWereCopied) {
+    keyword("cb", "$CLIPBOARD$");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QDateTime before = QDateTime::currentDateTime();
+    for (const char* text : {"-w", "#2+3", "plain clip"}) {
+        clipboard->setText(s(text));
+        ASSERT_TRUE(waitUntil([&] { return rowsFor("cb").contains(s(text)); }, 5000)) << text;
+    }
+    const QDateTime after = QDateTime::currentDateTime();
+    // Any second the clips could have been taken in.
+    QStringList times;
+    for (QDateTime t = before.addMSecs(-before.time().msec()); t <= after; t = t.addSecs(1))
+        times << formatDateTime(t, s("tt - ddddd"), QLocale());
+    ResultList& list = window->pane().list();
+    for (const char* text : {"-w", "plain clip"}) {
+        const int row = rowOf(s(text));
+        ASSERT_GE(row, 0) << text;
+        EXPECT_TRUE(times.contains(list.subtitle(row)))
+            << text << ": " << list.subtitle(row).toStdString() << " not in "
+            << times.join(u" | ").toStdString();
+    }
+    const int row = rowOf(s("#2+3"));
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(list.subtitle(row).startsWith(s("Calculator result: ")))
+        << list.subtitle(row).toStdString();
 }

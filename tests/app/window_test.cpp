@@ -3,6 +3,8 @@
 
 #include "app/desktopservices.h"
 #include "app/launcherwindow.h"
+#include "appearance/widgets/designwidgets.h"
+#include "appearance/widgets/titlewidgets.h"
 #include "commands/engine.h"
 #include "core/exec/recording.h"
 #include "pane/resultpane.h"
@@ -11,10 +13,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 using namespace lorvanta;
 using lorvanta::test::s;
@@ -676,4 +680,103 @@ TEST_F(WindowTest, AHiddenListTakesNoRowsByNumber) {
     edit().setText(s("typed"));
     window->takeNumberedRow(1);
     EXPECT_EQ(edit().text(), s("typed"));
+}
+
+// A row taken from the list gives the box its icon and description; once the
+// box is emptied they go with it, however it was emptied.
+TEST_F(WindowTest, EmptyingTheBoxAfterTakingARowDropsItsIconAndDescription) {
+    const QString png = dir.root() + s("/green.png");
+    QImage green(32, 32, QImage::Format_ARGB32);
+    green.fill(Qt::green);
+    ASSERT_TRUE(green.save(png));
+    history("garden one");
+    history("garden two");
+    auto w = std::make_unique<TExeWord>();
+    w->keywords = s("garden");
+    w->command = s("https://example.org/?q=$W$");
+    w->comment = s("Plants and seeds");
+    w->iconpath = png;
+    core.store.append(std::move(w));
+    core.store.rebuildTagList();
+    open();
+    QApplication::setActiveWindow(window.get()); // the list and the box trade the focus
+    edit().setFocus();
+    InputIcon& icon = window->inputIcon();
+    const struct {
+        const char* how;
+        std::function<void()> empty;
+    } ways[] = {
+        {"select all, backspace",
+         [&] {
+             key(Qt::Key_A, Qt::ControlModifier);
+             key(Qt::Key_Backspace);
+         }},
+        {"select all, delete",
+         [&] {
+             key(Qt::Key_A, Qt::ControlModifier);
+             key(Qt::Key_Delete);
+         }},
+        {"backspace to the start",
+         [&] {
+             key(Qt::Key_End);
+             while (!edit().text().isEmpty())
+                 key(Qt::Key_Backspace);
+         }},
+        {"cut",
+         [&] {
+             key(Qt::Key_A, Qt::ControlModifier);
+             key(Qt::Key_X, Qt::ControlModifier);
+         }},
+    };
+    for (const auto& way : ways) {
+        edit().clear();
+        type("garden ");
+        key(Qt::Key_Down); // into the list, its first row taken
+        ResultList& list = window->pane().list();
+        ASSERT_TRUE(list.hasFocus()) << way.how;
+        ASSERT_TRUE(edit().text().startsWith(s("garden "))) << way.how;
+        ASSERT_EQ(window->titleLine().hint(), s("Plants and seeds")) << way.how;
+        ASSERT_TRUE(test::waitUntil([&] { return !icon.itemIcon().isNull(); }, 5000)) << way.how;
+        QTest::keyClick(&list, Qt::Key_Escape); // back to the box, the row kept
+        ASSERT_TRUE(edit().hasFocus()) << way.how;
+        way.empty();
+        ASSERT_TRUE(edit().text().isEmpty()) << way.how;
+        EXPECT_EQ(current(), nullptr) << way.how;
+        EXPECT_EQ(window->titleLine().hint(), QString()) << way.how;
+        EXPECT_TRUE(icon.itemIcon().isNull()) << way.how;
+    }
+}
+
+// Only the rows of a folder's contents lose the path above the folder's
+// parent, and only when the folder's path is long; other rows show whole.
+TEST_F(WindowTest, OnlyTheContentsOfALongFolderAreShortened) {
+    const QString deep = dir.root() + s("/projects/launcher/source/pane/list");
+    ASSERT_TRUE(QDir().mkpath(deep));
+    QFile file(deep + s("/rows.cpp"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString url = s("https://example.org/projects/launcher/source/pane/issues/123");
+    history(url.toUtf8().constData());
+    open();
+    const int limit = int(window->design().input.width() / 9.5);
+    ASSERT_GT(deep.size() + 1, limit) << "the folder's path is long for the box";
+    ASSERT_GT(url.size(), limit);
+    ResultList& list = window->pane().list();
+    const auto shownRows = [&] {
+        QStringList shown;
+        for (int row = 0; row < list.count(); ++row)
+            if (!list.isHeader(row)) shown << list.shownText(row);
+        return shown;
+    };
+
+    type("https://example");
+    key(Qt::Key_Down);
+    ASSERT_TRUE(window->pane().isVisible());
+    EXPECT_TRUE(shownRows().contains(url)) << shownRows().join(u'|').toStdString();
+
+    edit().setFocus();
+    edit().setText(deep + u'/');
+    key(Qt::Key_E, Qt::ControlModifier); // the folder's contents
+    ASSERT_TRUE(window->pane().isVisible());
+    EXPECT_EQ(shownRows(), QStringList{s("... pane/list/rows.cpp")});
 }

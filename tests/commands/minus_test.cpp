@@ -317,7 +317,8 @@ TEST_F(MinusTest, ReportIsWrittenWithEverySectionAndKey) {
     test::writeFile(facts.programFile, "12345");
     facts.osVersion = s("Debian GNU/Linux 12 (bookworm), kernel 6.1.0");
     facts.architecture = s("x64 (64-bit)");
-    facts.sessionType = s("x11");
+    facts.sessionType = s("wayland");
+    facts.displayServer = s("XWayland");
     facts.compositing = true;
     facts.colourDepth = 24;
     facts.monitorCount = 2;
@@ -366,7 +367,8 @@ TEST_F(MinusTest, ReportIsWrittenWithEverySectionAndKey) {
     EXPECT_EQ(os("ColorSchema"), s("24bit"));
     EXPECT_EQ(os("MonitorCount"), s("2"));
     EXPECT_EQ(os("PrimWidth"), s("1920"));
-    EXPECT_EQ(os("SessionType"), s("x11"));
+    EXPECT_EQ(os("SessionType"), s("wayland"));
+    EXPECT_EQ(os("DisplayServer"), s("XWayland")) << "an X11 client of a Wayland session";
     EXPECT_EQ(os("Scale"), s("1.5"));
     EXPECT_EQ(os("QtVersion"), s("6.4.2"));
 

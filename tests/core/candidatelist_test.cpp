@@ -376,7 +376,7 @@ TEST_F(ListTest, EachSpecialSource) {
         {"apps", rows({"===== Applications =====", "Terminal", "Editor"})},
         {"notes", rows({"===== Notes =====", "Shopping", "Ideas"})},
         {"find ide", rows({"===== Notes containing \"ide\" =====", "Ideas"})},
-        {"find", QStringList()},
+        {"find", rows({"===== Notes =====", "Shopping", "Ideas"})}, // no text: every note
         {"recent", rows({"===== Recent docs =====", "b.txt", "a.odt"})},
         {"kh", rows({"===== History =====", "apps", "notes x"})},
         {"hist", rows({"===== History =====", "apps", "hello world", "notes x"})},

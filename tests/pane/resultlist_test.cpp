@@ -322,9 +322,32 @@ TEST_F(ResultListTest, RowsAreTallEnoughForTheirText) {
 
 TEST(RowPainterText, ShownTextAndFittedSubtitle) {
     EXPECT_EQ(RowPainter::shownText(s("a\r\nb\nc")), s("abc"));
-    EXPECT_EQ(RowPainter::shownText(s("/home/ann/projects/deep/folder/file.txt"), 20),
-              s("... deep/folder/file.txt"));
-    EXPECT_EQ(RowPainter::shownText(s("/home/ann/x"), 20), s("/home/ann/x"));
+    // Only the contents of a folder whose path is too long are shortened,
+    // to the folder, its parent and the name.
+    const struct {
+        const char* text;
+        const char* folder;
+        int limit;
+        const char* shown;
+    } cases[] = {
+        {"/home/ann/projects/deep/folder/file.txt", "/home/ann/projects/deep/folder/", 20,
+         "... deep/folder/file.txt"},
+        {"/home/ann/projects/deep/folder/sub", "/home/ann/projects/deep/folder/", 31,
+         "/home/ann/projects/deep/folder/sub"},
+        {"/home/ann/projects/deep/folder/sub", "/home/ann/projects/deep/folder/", 30,
+         "... deep/folder/sub"},
+        {"~/projects/deep/folder/file.txt", "~/projects/deep/folder/", 10,
+         "... deep/folder/file.txt"},
+        {"https://example.org/repo/issues/123", "", 20, "https://example.org/repo/issues/123"},
+        {"/home/ann/projects/deep/folder/file.txt", "", 20,
+         "/home/ann/projects/deep/folder/file.txt"},
+        {"/home/ann/projects/deep/folder/file.txt", "/home/ann/projects/deep/folder/", 0,
+         "/home/ann/projects/deep/folder/file.txt"},
+        {"/a/b/file", "/a/b/", 2, "... a/b/file"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RowPainter::shownText(s(c.text), s(c.folder), c.limit), s(c.shown))
+            << c.text << " in " << c.folder;
 
     QFont font(s("DejaVu Sans"));
     font.setPointSize(10);

@@ -5,6 +5,8 @@
 // meant for the launcher's own window.
 
 #include "platform/linux/linuxlauncher.h"
+#include "platform/linux/linuxshell.h"
+#include "platform/linux/linuxsystem.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -47,14 +49,24 @@ protected:
                                  ".tmp' '" + out + "'\n/usr/bin/env\n");
         QFile::setPermissions(program(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                              QFileDevice::ExeOwner);
-        writeFile(tmp_.filePath(s("printenv.desktop")),
-                  "[Desktop Entry]\nType=Application\nName=Env\nExec=" +
-                      QFile::encodeName(program()) + "\n");
+        const QByteArray entry =
+            "[Desktop Entry]\nType=Application\nName=Env\nExec=" + QFile::encodeName(program()) +
+            " %f\n";
+        writeFile(tmp_.filePath(s("printenv.desktop")), entry);
+        writeFile(tmp_.filePath(s("share/applications/printenv.desktop")), entry);
+        qputenv("XDG_DATA_HOME", QFile::encodeName(tmp_.filePath(s("share"))));
+        // The desktop's helpers, found first on the search path, are the
+        // same program.
+        QDir().mkpath(tmp_.filePath(s("bin")));
+        for (const char* tool : {"xdg-open", "xdg-screensaver"})
+            QFile::link(program(), tmp_.filePath(s("bin/") + QString::fromLatin1(tool)));
+        qputenv("PATH", QFile::encodeName(tmp_.filePath(s("bin"))) + ':' + qgetenv("PATH"));
     }
     QString program() const { return tmp_.filePath(s("printenv")); }
 
-    EnvGuard guards_[4]{EnvGuard("QT_QPA_PLATFORM"), EnvGuard("DESKTOP_AUTOSTART_ID"),
-                        EnvGuard("XDG_ACTIVATION_TOKEN"), EnvGuard("LORVANTA_CHILD_MARK")};
+    EnvGuard guards_[6]{EnvGuard("QT_QPA_PLATFORM"),      EnvGuard("DESKTOP_AUTOSTART_ID"),
+                        EnvGuard("XDG_ACTIVATION_TOKEN"), EnvGuard("LORVANTA_CHILD_MARK"),
+                        EnvGuard("XDG_DATA_HOME"),        EnvGuard("PATH")};
     QTemporaryDir tmp_;
     LinuxLauncher launcher_;
 };
@@ -63,21 +75,29 @@ protected:
 
 TEST_F(ChildEnvironment, ChildrenDoNotInheritTheLaunchersOwnVariables) {
     const QString written = tmp_.filePath(s("out.env"));
-    auto started = [&](const QString& file) {
-        LaunchRequest r;
-        r.file = file;
-        EXPECT_EQ(launcher_.shellExecute(r), result::Started);
+    auto envOf = [&](bool started) {
+        EXPECT_TRUE(started);
         EXPECT_TRUE(waitUntil([&] { return QFile::exists(written); }));
         const QByteArray env = readFile(written);
         QFile::remove(written);
         return env;
     };
+    auto started = [&](const QString& file) {
+        LaunchRequest r;
+        r.file = file;
+        return envOf(launcher_.shellExecute(r) == result::Started);
+    };
+    LinuxShell shell;
+    LinuxSystem system;
     const struct {
         const char* route;
         std::function<QByteArray()> run;
     } routes[] = {
         {"a program", [&] { return started(program()); }},
         {"a desktop entry", [&] { return started(tmp_.filePath(s("printenv.desktop"))); }},
+        {"the file manager", [&] { return envOf(shell.openFolder(tmp_.path())); }},
+        {"open with", [&] { return envOf(shell.openWith(s("printenv.desktop"), program())); }},
+        {"a desktop tool", [&] { return envOf(system.startScreenSaver()); }},
         {"a captured program",
          [&] {
              auto text = std::make_shared<QString>();

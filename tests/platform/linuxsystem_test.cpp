@@ -252,6 +252,28 @@ TEST_F(ToolTest, MonitorOffNeedsXsetAndADisplay) {
     EXPECT_EQ(toolRan(s("xset")), s("dpms force off"));
 }
 
+// The report tells which display server the launcher's windows run on:
+// under a Wayland session the X11 plugin means XWayland.
+TEST(LinuxSystemFacts, TheDisplayServerOfTheLaunchersWindows) {
+    const struct {
+        const char* platform;
+        bool underWayland;
+        const char* server;
+    } cases[] = {
+        {"xcb", false, "X11"},
+        {"xcb", true, "XWayland"},
+        {"wayland", true, "Wayland"},
+        {"wayland-egl", true, "Wayland"},
+        {"offscreen", false, "offscreen"},
+        {"", false, "none"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(displayServerName(s(c.platform), c.underWayland), s(c.server))
+            << c.platform << " " << c.underWayland;
+    // This test runs without a display connection.
+    EXPECT_EQ(LinuxSystem().sessionFacts().displayServer, s("none"));
+}
+
 TEST(LinuxSystemFacts, MemoryFromMeminfo) {
     QTemporaryDir dir;
     const struct {

@@ -346,6 +346,61 @@ TEST(Cli, DryRunPrintsWhatEnterWouldDo) {
     EXPECT_EQ(cli({s("run"), s("g")}).code, 2) << "--dry-run is required";
 }
 
+// A fresh install: the first start loads the shipped keywords and saves
+// them. Every example the README gives runs there as it says, each
+// subsystem has a keyword a user would guess, and nothing typed is taken for
+// a program of that name.
+TEST(Cli, TheReadmeExamplesWorkOnAFreshInstall) {
+    TempDataFolder dir;
+    QFile::copy(s(LORVANTA_SOURCE_DIR "/data/default.exc"), dir.programFolder() + s("default.exc"));
+    {
+        CoreState core(DataFolder::at(dir.path()), dir.fake.platform());
+        ASSERT_EQ(core.file.ReadSettings(false), SettingsFile::ReadResult::FirstRun);
+        ASSERT_TRUE(core.file.WriteSettings(false).ok());
+    }
+    // Lines joined: an example may be wrapped.
+    const QString readme =
+        QString::fromUtf8(readFile(s(LORVANTA_SOURCE_DIR "/README.md"))).simplified();
+    const QStringList data{s("--data"), dir.path(), s("run"), s("--dry-run")};
+    const struct {
+        const char* input;
+        bool inReadme; // else a subsystem's keyword the README does not show
+    } keywords[] = {
+        {"g weather", true},       {"ddg weather", false},
+        {"wiki x", false},         {"yt x", false},
+        {"calc 2*(3+4)", true},    {"timer 1 tea", true},
+        {"timer 25 tea", true},    {"timer 1:30", true},
+        {"timer stop", true},      {"alarm 7pm call the office", true},
+        {"alarm 7:30", true},      {"stopwatch", true},
+        {"stopwatch stop", true},  {"reminder buy milk", true},
+        {"reminder off", true},    {"clipboard", true},
+        {"windows", true},         {"notelist", true},
+        {"notesearch milk", true}, {"#x=2.5 x^2+1", true},
+        {"#h255", true},           {"12*7", true},
+        {"terminal", true},        {"lock", true},
+    };
+    for (const auto& k : keywords) {
+        const QString input = s(k.input);
+        if (k.inReadme) {
+            EXPECT_TRUE(readme.contains(input)) << k.input;
+        }
+        const CliRun r = cli(data + QStringList{input});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(r.lines.value(r.lines.size() - 1), s("result: true"))
+            << k.input << "\n"
+            << r.lines.join(u'\n').toStdString();
+        const QString word = input.section(u' ', 0, 0);
+        EXPECT_TRUE(r.lines.filter(s("shellExecute file=") + word + u' ').isEmpty())
+            << k.input << ": launched as a program";
+    }
+    // The launcher's own commands are taken before any keyword.
+    for (const char* minus : {"-n some text", "-n groceries: milk", "-an name: text"}) {
+        EXPECT_TRUE(readme.contains(s(minus))) << minus;
+        const CliRun r = cli(data + QStringList{s(minus)});
+        EXPECT_EQ(r.lines.value(0), s("minus command: ") + s(minus).section(u' ', 0, 0)) << minus;
+    }
+}
+
 // The launcher takes a minus command itself (its feature says it is not
 // there yet) and launches nothing.
 TEST(Cli, DryRunTakesMinusCommandsAsTheLauncherDoes) {

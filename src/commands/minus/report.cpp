@@ -47,6 +47,8 @@ void writeSystem(TMemIniFile& ini, const platform::SessionFacts& f) {
     ini.WriteString(s, QStringLiteral("Scale"), QLocale::c().toString(f.scale, 'g', 4));
     ini.WriteString(s, QStringLiteral("SessionType"),
                     f.sessionType.isEmpty() ? QStringLiteral("unknown") : f.sessionType);
+    ini.WriteString(s, QStringLiteral("DisplayServer"),
+                    f.displayServer.isEmpty() ? QStringLiteral("unknown") : f.displayServer);
     ini.WriteString(s, QStringLiteral("Desktop"), f.desktop);
     ini.WriteString(s, QStringLiteral("QtVersion"), f.qtVersion);
 }

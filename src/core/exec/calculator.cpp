@@ -12,15 +12,22 @@ QChar calcPrefix(const Setup& setup) {
     return setup.calcchar.isEmpty() ? QChar(u'#') : setup.calcchar.front();
 }
 
-std::optional<QString> calculationTitle(const Calculator& calc, const Setup& setup,
-                                        const QString& input) {
+std::optional<CalcResult> calculationPreview(const Calculator& calc, const Setup& setup,
+                                             const QString& input) {
     if (input.startsWith(calcPrefix(setup))) {
-        const CalcResult r = calc.Calculate(input.mid(1), kPreviewX);
-        if (r.ok) return r.text;
+        CalcResult r = calc.Calculate(input.mid(1), kPreviewX);
+        if (r.ok) return r;
         return std::nullopt;
     }
     if (!calc.IsCalculation(input)) return std::nullopt;
-    return calc.Calculate(input, kPreviewX).text;
+    return calc.Calculate(input, kPreviewX);
+}
+
+std::optional<QString> calculationTitle(const Calculator& calc, const Setup& setup,
+                                        const QString& input) {
+    const std::optional<CalcResult> r = calculationPreview(calc, setup, input);
+    if (!r) return std::nullopt;
+    return r->text;
 }
 
 std::optional<QString> calculationSubtitle(const Calculator& calc, const Setup& setup,

@@ -44,6 +44,9 @@ QChar calcPrefix(const Setup& setup);
 // input is neither or does not give a result.
 std::optional<QString> calculationTitle(const Calculator& calc, const Setup& setup,
                                         const QString& input);
+// The same with the whole result, whose `fault` tells a message from a value.
+std::optional<CalcResult> calculationPreview(const Calculator& calc, const Setup& setup,
+                                             const QString& input);
 // The subtitle of a list row that begins with the calculation character:
 // "Calculator result: " and the result text of the rest; nothing for other rows.
 std::optional<QString> calculationSubtitle(const Calculator& calc, const Setup& setup,

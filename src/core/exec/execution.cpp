@@ -69,7 +69,13 @@ Execution::Execution(const Setup& setup, const KeywordStore& store, History& his
 
 // ------------------------------------------------------------------ DoExecute
 
-bool Execution::DoExecute(const QString& mycmdline, const ExecuteFlags& flagsIn) {
+bool Execution::DoExecute(const QString& mycmdline, const ExecuteFlags& flags) {
+    const bool done = executeLine(mycmdline, flags);
+    if (!flags.ischild && afterTopLevel_) afterTopLevel_();
+    return done;
+}
+
+bool Execution::executeLine(const QString& mycmdline, const ExecuteFlags& flagsIn) {
     ExecuteFlags flags = flagsIn;
     if (queueBehindRun(mycmdline, flags)) return true;
     if (!beginExecution(mycmdline, flags)) return false;
@@ -373,8 +379,8 @@ LaunchPlan Execution::keywordPlan(const TExeWord& exw, const QString& command, c
     };
     const bool placed = marked(exw.parameters) || marked(command) || marked(exw.path);
     if (appendTyped && !placed)
-        plan.parameters += quoteForCommandLine(
-            p, quoteStateAt(plan.parameters, plan.parameters.size()));
+        plan.parameters +=
+            quoteForCommandLine(p, quoteStateAt(plan.parameters, plan.parameters.size()));
     return plan;
 }
 

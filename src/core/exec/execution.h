@@ -91,6 +91,9 @@ public:
 
     // Called when a top-level execution, multi-commands included, is over.
     void setFinishedHandler(std::function<void(bool success)> f) { finished_ = std::move(f); }
+    // Called after every top-level DoExecute, whatever branch it took and
+    // whether it succeeded (the incognito clean-up hangs here).
+    void setAfterTopLevel(std::function<void()> f) { afterTopLevel_ = std::move(f); }
     // Whether a multi-command is still running its pieces. Top-level
     // executions that arrive meanwhile wait and run after it, in order, as
     // they would behind a window that is busy; keywords its pieces start
@@ -113,6 +116,7 @@ private:
     };
 
     // DoExecute's steps.
+    bool executeLine(const QString& mycmdline, const ExecuteFlags& flagsIn);
     bool queueBehindRun(const QString& line, const ExecuteFlags& flags);
     bool beginExecution(const QString& line, ExecuteFlags& flags);
     bool holdsSeparator(const QString& text) const;
@@ -196,6 +200,7 @@ private:
     MinusHandler minus_;
     PickCheck pickCheck_;
     std::function<void(bool)> finished_;
+    std::function<void()> afterTopLevel_;
 
     // Multi-command state: the keyword whose pieces run, and what a piece asks of it.
     const TExeWord* parentKeyword_ = nullptr;

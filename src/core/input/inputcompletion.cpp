@@ -30,6 +30,10 @@ bool InputController::fuzzyOn() const {
 // Tags, then the sources of `autoorder` in their order; each matching
 // candidate counts once.
 void InputController::gatherCandidates(const QString& word, Candidates& out) const {
+    // A keyword named exactly as typed comes before everything, so that Enter
+    // runs it and not a longer name it begins ("st" and "stopwatch").
+    const TExeWord* exact = setup_.autowords ? store_.FindKeyword(word, true) : nullptr;
+    if (exact) addKeywordCandidate(*exact, word, out);
     if (!incognitoSuppresses(setup_, u"6"))
         for (const QString& tag : store_.tagList())
             if (begins(tag, word)) out.emplace_back(Source::Tag, tag);
@@ -39,7 +43,7 @@ void InputController::gatherCandidates(const QString& word, Candidates& out) con
         if (source.compare(u"History", Qt::CaseInsensitive) == 0)
             addHistoryCandidates(word, out);
         else if (source.compare(u"Keywords", Qt::CaseInsensitive) == 0)
-            addKeywordCandidates(word, out);
+            addKeywordCandidates(word, exact, out);
         else if (source.compare(u"File system", Qt::CaseInsensitive) == 0)
             addFileSystemCandidates(word, out);
         else if (source.compare(u"Indexed items", Qt::CaseInsensitive) == 0)
@@ -57,16 +61,22 @@ void InputController::addHistoryCandidates(const QString& word, Candidates& out)
     }
 }
 
-void InputController::addKeywordCandidates(const QString& word, Candidates& out) const {
+// A keyword's first name that begins with the word.
+void InputController::addKeywordCandidate(const TExeWord& w, const QString& word,
+                                          Candidates& out) const {
+    for (QStringView name : QStringView(w.keywords).tokenize(u','))
+        if (!name.isEmpty() && name.startsWith(word, Qt::CaseInsensitive)) {
+            out.emplace_back(Source::Keywords, name.toString());
+            return;
+        }
+}
+
+void InputController::addKeywordCandidates(const QString& word, const TExeWord* counted,
+                                           Candidates& out) const {
     if (!setup_.autowords) return;
     for (int i = 0; i < store_.size(); ++i) {
         const TExeWord& w = store_.at(i);
-        if (w.disabled) continue;
-        for (QStringView name : QStringView(w.keywords).tokenize(u','))
-            if (!name.isEmpty() && name.startsWith(word, Qt::CaseInsensitive)) {
-                out.emplace_back(Source::Keywords, name.toString());
-                break;
-            }
+        if (!w.disabled && &w != counted) addKeywordCandidate(w, word, out);
     }
 }
 

@@ -95,10 +95,17 @@ bool InputController::completeTypedText() {
 bool InputController::continuesCompletion(QChar c) {
     const QString text = box_.text();
     const int selStart = box_.selectionStart();
+    const QString typed = text.left(selStart) + c;
     if (lastCompleted_.isEmpty() || selStart < 0 ||
-        !lastCompleted_.startsWith(text.left(selStart) + c, Qt::CaseInsensitive) ||
+        !lastCompleted_.startsWith(typed, Qt::CaseInsensitive) ||
         text.trimmed().compare(lastCompleted_, Qt::CaseInsensitive) != 0)
         return false;
+    // Unless the letters typed now name another keyword in full: that one
+    // is completed instead.
+    if (setup_.autowords)
+        if (const TExeWord* named = store_.FindKeyword(typed, true);
+            named && named != store_.FindKeyword(lastCompleted_.section(u' ', 0, 0), true))
+            return false;
     box_.setSelection(selStart + 1, int(text.size()) - selStart - 1);
     keyHandled_ = true;
     requestRefresh();

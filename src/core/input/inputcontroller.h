@@ -12,6 +12,7 @@ namespace lorvanta {
 
 struct Setup;
 class KeywordStore;
+class TExeWord;
 class History;
 class CandidateList;
 class TMyShellItem;
@@ -200,7 +201,9 @@ private:
     // Completion (inputcompletion.cpp).
     void gatherCandidates(const QString& word, Candidates& out) const;
     void addHistoryCandidates(const QString& word, Candidates& out) const;
-    void addKeywordCandidates(const QString& word, Candidates& out) const;
+    void addKeywordCandidate(const TExeWord& w, const QString& word, Candidates& out) const;
+    // Every enabled keyword but `counted` (already first).
+    void addKeywordCandidates(const QString& word, const TExeWord* counted, Candidates& out) const;
     void addFileSystemCandidates(const QString& word, Candidates& out) const;
     void addIndexedCandidates(const QString& word, Candidates& out) const;
     int chosenCandidate(int typ, const QString& word, const Candidates& candidates) const;

@@ -36,6 +36,7 @@ void CandidateList::BuildListContent(const InputState& in, bool matchall, bool r
                                      const QString& forceinput) {
     rows_.clear();
     keptPrefix_.clear();
+    listedFolder_.clear();
     special_ = pinnedRan_ = false;
     contains_ = reverse;
     const QString& input = in.text;
@@ -161,7 +162,8 @@ void CandidateList::runSpecial(Special kind, const QString& input) {
                                  : QStringLiteral("===== Notes containing \"") + text +
                                        QStringLiteral("\" ====="),
                   false, setup_.comboheaders);
-        if (sources_.notes && !text.isEmpty())
+        // Without search text every note is listed, as a note search of nothing.
+        if (sources_.notes)
             for (TMyNoteItem& note : sources_.notes->search(text))
                 e.add(note.name, std::make_unique<TMyNoteItem>(note));
         return;
@@ -199,6 +201,7 @@ void CandidateList::runFolderListing(const QString& folder, const QString& input
     if (QFileInfo(resolved).isFile()) shown = QFileInfo(shown).path();
     QString listed = shown;
     if (!listed.endsWith(u'/')) listed += u'/';
+    listedFolder_ = listed;
     Emitter e(*this, headerRow(shown), false, false);
     for (FolderEntry& entry : listTypedPath(listed, env_.homeFolder(), setup_.ignorenetwork))
         e.add(std::move(entry.text), std::make_unique<TMyShellItem>(std::move(entry.item)));

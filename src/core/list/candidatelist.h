@@ -86,6 +86,9 @@ public:
     // Whether a special source (recent documents, tags, windows, clips,
     // notes, plugins, a folder) made the list.
     bool isSpecial() const { return special_; }
+    // The folder whose contents the rows are, "/"-terminated as the rows
+    // begin with it; empty when the list is not a folder's contents.
+    const QString& listedFolder() const { return listedFolder_; }
     // Whether `input` is a plugin's keyword and a search (the list would
     // ask that plugin).
     bool addressesPlugin(const QString& input) const {
@@ -149,6 +152,7 @@ private:
     RowList suggestions_;
     std::unique_ptr<TListObject> current_;
     QString keptPrefix_;
+    QString listedFolder_;
     QString search_;
     bool contains_ = false;
     bool special_ = false;

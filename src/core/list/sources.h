@@ -85,7 +85,8 @@ class NoteCollection {
 public:
     virtual ~NoteCollection() = default;
     virtual std::vector<TMyNoteItem> notes() const = 0;
-    // Notes containing `text`, with search text, hit line and hit count set.
+    // Notes containing `text`, with search text, hit line and hit count set;
+    // every note, without hit data, when `text` is empty.
     virtual std::vector<TMyNoteItem> search(const QString& text) const = 0;
 };
 

@@ -88,6 +88,12 @@ void ResultList::setFolderPathLimit(int characters) {
     viewport()->update();
 }
 
+void ResultList::setListedFolder(const QString& folder) {
+    if (listedFolder_ == folder) return;
+    listedFolder_ = folder;
+    viewport()->update();
+}
+
 void ResultList::setRows(const ListDisplayModel& model) {
     // Most keystrokes leave the rows as they are: nothing to rebuild then,
     // only the selection goes, as it would with new rows.
@@ -130,6 +136,13 @@ QString ResultList::subtitle(int row) const {
     return i ? i->data(kSubtitleRole).toString() : QString();
 }
 
+QString ResultList::shownText(int row) const {
+    const QListWidgetItem* i = item(row);
+    if (!i) return {};
+    if (i->data(kHeaderRole).toBool()) return i->text();
+    return RowPainter::shownText(i->text(), listedFolder_, folderLimit_);
+}
+
 const TListObject* ResultList::rowItem(int row) const {
     return row >= 0 && size_t(row) < items_.size() ? items_[size_t(row)].get() : nullptr;
 }
@@ -160,12 +173,13 @@ void ResultList::paintRow(QPainter& p, const QRect& rect, int row, bool selected
     if (!i) return;
     RowContent content;
     content.text = i->text();
+    content.folder = listedFolder_;
+    content.folderLimit = folderLimit_;
     content.header = i->data(kHeaderRole).toBool();
     content.number = i->data(kNumberRole).toString();
     content.subtitle = i->data(kSubtitleRole).toString();
     content.selected = selected && !content.header;
     if (!content.header) content.icon = iconOf(row);
-    if (folderLimit_ > 0) content.text = RowPainter::shownText(content.text, folderLimit_);
     RowPainter(look_, metrics_).paint(p, rect, content, viewport()->width(), viewport()->height());
 }
 

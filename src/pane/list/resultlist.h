@@ -64,6 +64,8 @@ public:
     int selectableFrom(int from, int step) const;
     // The description drawn beside a row.
     QString subtitle(int row) const;
+    // The row's text as drawn (a long folder's path shortened).
+    QString shownText(int row) const;
     const TListObject* rowItem(int row) const;
     bool isHeader(int row) const;
 
@@ -78,6 +80,9 @@ public:
     void setKeywordTarget(KeywordTarget target) { keyword_ = std::move(target); }
     // Folder paths longer than this many characters are shortened (0: never).
     void setFolderPathLimit(int characters);
+    // The folder whose contents the rows are (its path as the rows begin
+    // with it); empty for any other list, whose texts are never shortened.
+    void setListedFolder(const QString& folder);
 
     // The menu of a row; null when the row's item has a menu of its own part
     // (itemMenuRequested was emitted then) or the row is a header.
@@ -131,6 +136,7 @@ private:
     PinnedPlace pinnedPlace_;
     KeywordTarget keyword_;
     int folderLimit_ = 0;
+    QString listedFolder_;
     std::vector<std::unique_ptr<TListObject>> items_;
     std::vector<std::optional<IconRef>> rowIcons_; // looked up once per row
     int keepRow_ = -1;  // after Delete: the row selected in the next rows

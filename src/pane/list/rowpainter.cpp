@@ -16,13 +16,19 @@ bool hasLineBreak(const QString& text) {
 
 } // namespace
 
-QString RowPainter::shownText(const QString& text, int folderLimit) {
+QString RowPainter::shownText(const QString& text, const QString& folder, int folderLimit) {
     QString shown = text;
-    if (folderLimit > 0 && shown.size() > folderLimit) {
-        // Keep the folder, its parent and the name; the rest becomes "... ".
-        const QStringList parts = shown.split(u'/', Qt::SkipEmptyParts);
-        if (parts.size() > 3)
-            shown = QStringLiteral("... ") + parts.mid(parts.size() - 3).join(u'/');
+    if (!folder.isEmpty() && folderLimit > 0 && folder.size() > folderLimit) {
+        // The folder and its parent stay, so that the rows still say where
+        // they are; what lies above them becomes "... ".
+        QString grandparent = folder;
+        while (grandparent.endsWith(u'/'))
+            grandparent.chop(1);
+        int up = 0;
+        for (; up < 2 && grandparent.contains(u'/'); ++up)
+            grandparent.truncate(grandparent.lastIndexOf(u'/'));
+        if (up == 2 && shown.startsWith(grandparent + u'/'))
+            shown = QStringLiteral("... ") + shown.mid(grandparent.size() + 1);
     }
     shown.remove(QStringLiteral("\r\n"));
     // A text stored with bare line feeds is one line on screen as well.
@@ -99,7 +105,7 @@ void RowPainter::paint(QPainter& p, const QRect& rect, const RowContent& row, in
     }
     const QFont& font = look_.boldItems ? m_.bold : m_.normal;
     p.setFont(font);
-    const QString shown = shownText(row.text);
+    const QString shown = shownText(row.text, row.folder, row.folderLimit);
     const int left = rect.left() + (look_.icons ? m_.textLeft : look_.px(3));
     const int y1 = rect.top() + m_.y1;
     const QRect textArea(left, y1, std::max(0, right - left), rect.height());

@@ -15,7 +15,9 @@ namespace lorvanta {
 struct RowContent {
     QString text;
     QString subtitle;
-    QString number; // "1" to "9", or empty
+    QString number;      // "1" to "9", or empty
+    QString folder;      // whose contents the rows are; empty for other lists
+    int folderLimit = 0; // a longer folder path is shortened
     bool header = false;
     bool selected = false;
     QPixmap icon; // null: none (or icons are off)
@@ -38,10 +40,10 @@ public:
     int numberLeft(const QRect& rect, int clientWidth, int listHeight) const;
     int clipRight(const QRect& rect, bool numbered, int listHeight) const;
 
-    // The row text as drawn: line breaks removed, and a folder path longer
-    // than `folderLimit` characters (0: no limit) shortened to "... " and its
-    // last two components.
-    static QString shownText(const QString& text, int folderLimit = 0);
+    // The row text as drawn: line breaks removed, and, while the rows are the
+    // contents of `folder` and its path is longer than `folderLimit`
+    // characters, the path up to the folder's grandparent shown as "... ".
+    static QString shownText(const QString& text, const QString& folder = {}, int folderLimit = 0);
     // A subtitle cut to `width` pixels: " - ..." or "..." and the end of it.
     static QString fitSubtitle(const QString& subtitle, const QFontMetrics& fm, int width);
 

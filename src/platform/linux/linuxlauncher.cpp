@@ -1,6 +1,7 @@
 #include "linuxlauncher.h"
 
 #include "core/ini/textcodec.h"
+#include "core/util/childenv.h"
 #include "desktopfile.h"
 #include "mimeapps.h"
 #include "startedwindows.h"
@@ -73,16 +74,6 @@ bool isBinaryProgram(const QString& path) {
            !type.inherits(QStringLiteral("text/plain"));
 }
 
-// The user's environment without what concerned the launcher alone: its Qt
-// platform choice, and the start-up and activation tokens the desktop gave
-// it, which a child would otherwise take for its own.
-QProcessEnvironment childEnvironment() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DESKTOP_AUTOSTART_ID", "XDG_ACTIVATION_TOKEN"})
-        env.remove(QString::fromLatin1(name));
-    return env;
-}
-
 // The processes one launch started, so that their windows can be found.
 using StartedProcesses = QList<pid_t>;
 
@@ -93,13 +84,9 @@ int startDetached(QStringList argv, const QString& folder, bool elevated,
         if (pkexec.isEmpty()) return result::AccessDenied;
         argv.prepend(pkexec);
     }
-    QProcess process;
-    process.setProgram(argv.takeFirst());
-    process.setArguments(argv);
-    process.setWorkingDirectory(folder);
-    process.setProcessEnvironment(childEnvironment());
+    const QString program = argv.takeFirst();
     qint64 pid = 0;
-    if (!process.startDetached(&pid)) return result::Failed;
+    if (!startChild(program, argv, folder, &pid)) return result::Failed;
     started.append(pid_t(pid));
     return result::Started;
 }

@@ -1,5 +1,6 @@
 #include "linuxshell.h"
 
+#include "core/util/childenv.h"
 #include "mimeapps.h"
 
 #include <QDBusConnection>
@@ -10,7 +11,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSet>
 #include <QUrl>
 
@@ -50,7 +50,7 @@ bool listsAny(const DesktopFile& entry, const QList<QStringList>& types) {
 } // namespace
 
 bool LinuxShell::openFolder(const QString& path) {
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {path});
+    return startChild(QStringLiteral("xdg-open"), {path});
 }
 
 QList<Shell::Application> LinuxShell::applicationsFor(const QString& path) {
@@ -78,7 +78,7 @@ bool LinuxShell::openWith(const QString& id, const QString& path) {
     for (QStringList argv : execCommands(*entry, {path})) {
         const QString program = findProgram(argv.takeFirst());
         if (program.isEmpty()) return false;
-        started = QProcess::startDetached(program, argv, QFileInfo(path).absolutePath()) || started;
+        started = startChild(program, argv, QFileInfo(path).absolutePath()) || started;
     }
     return started;
 }

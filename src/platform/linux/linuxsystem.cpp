@@ -1,5 +1,6 @@
 #include "linuxsystem.h"
 
+#include "core/util/childenv.h"
 #include "mimeapps.h"
 
 #include <QDBusConnection>
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkInterface>
-#include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 #include <unistd.h>
@@ -26,7 +26,7 @@ constexpr int kCallTimeoutMs = 5000;
 // Starts a desktop tool; false when it is not installed or does not start.
 bool startTool(const QString& name, const QStringList& arguments) {
     const QString program = QStandardPaths::findExecutable(name);
-    return !program.isEmpty() && QProcess::startDetached(program, arguments);
+    return !program.isEmpty() && startChild(program, arguments);
 }
 
 // Removes a file or folder tree without following symbolic links, making

@@ -17,6 +17,11 @@ struct LinuxSystemSetup {
     QString trashFolder;
 };
 
+// The display server of SessionFacts from the Qt platform plugin's name and
+// whether an X server is XWayland (`underWayland`: the session or the X
+// server says so).
+QString displayServerName(const QString& platformName, bool underWayland);
+
 // Power, lock and screen saver through logind, the X tools and the screen
 // saver service; facts from /proc and the network interfaces; the
 // freedesktop trash of the home folder.

@@ -44,7 +44,32 @@ bool compositing() {
     return owned;
 }
 
+// Xwayland announces an extension of its own; an older one is known by the
+// session it runs in.
+bool underWayland() {
+    if (!qEnvironmentVariable("WAYLAND_DISPLAY").isEmpty() ||
+        qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland")
+        return true;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return false;
+    const QByteArray name = "XWAYLAND";
+    xcb_query_extension_reply_t* ext = xcb_query_extension_reply(
+        c, xcb_query_extension(c, quint16(name.size()), name.data()), nullptr);
+    const bool present = ext && ext->present;
+    free(ext);
+    return present;
+}
+
 } // namespace
+
+QString displayServerName(const QString& platformName, bool underWayland) {
+    if (platformName.isEmpty()) return QStringLiteral("none");
+    if (platformName == u"xcb")
+        return underWayland ? QStringLiteral("XWayland") : QStringLiteral("X11");
+    if (platformName.startsWith(u"wayland")) return QStringLiteral("Wayland");
+    return platformName;
+}
 
 SessionFacts LinuxSystem::sessionFacts() {
     SessionFacts f;
@@ -55,7 +80,10 @@ SessionFacts LinuxSystem::sessionFacts() {
     f.sessionType = qEnvironmentVariable("XDG_SESSION_TYPE");
     f.desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
     f.qtVersion = QString::fromLatin1(qVersion());
+    f.displayServer = displayServerName({}, false);
     if (!qGuiApp) return f;
+    const QString platform = QGuiApplication::platformName();
+    f.displayServer = displayServerName(platform, platform == u"xcb" && underWayland());
     f.compositing = compositing();
     f.monitorCount = int(QGuiApplication::screens().size());
     if (const QScreen* s = QGuiApplication::primaryScreen()) {

@@ -1,5 +1,7 @@
 #include "plugins/run/scriptcommand.h"
 
+#include "core/util/childenv.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -159,10 +161,7 @@ QProcessEnvironment pluginEnvironment(const QProcessEnvironment& base, const Plu
 }
 
 QProcessEnvironment launcherEnvironment() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DESKTOP_AUTOSTART_ID", "XDG_ACTIVATION_TOKEN"})
-        env.remove(QString::fromLatin1(name));
-    return env;
+    return childEnvironment();
 }
 
 } // namespace lorvanta::plugins
