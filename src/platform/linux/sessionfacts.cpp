@@ -81,7 +81,8 @@ SessionFacts LinuxSystem::sessionFacts() {
     f.desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
     f.qtVersion = QString::fromLatin1(qVersion());
     f.displayServer = displayServerName({}, false);
-    if (!qGuiApp) return f;
+    // qGuiApp casts blindly; a tool's QCoreApplication is no QGuiApplication.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return f;
     const QString platform = QGuiApplication::platformName();
     f.displayServer = displayServerName(platform, platform == u"xcb" && underWayland());
     f.compositing = compositing();
