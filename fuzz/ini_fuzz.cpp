@@ -66,11 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     saved.replace(QChar(0), QChar::ReplacementCharacter);
     expectSame("ini load, save, load", saved, second.text());
     // What the program saved is never judged damaged for its bytes or cut
-    // short (only lines without "=" it was given may outnumber the others).
+    // short (only lines without "=" it was given may outnumber the others,
+    // and names with control characters it was given stay so).
     QFile written(out);
     if (!written.open(QIODevice::ReadOnly)) std::abort();
     const QString damage = iniFileDamage(readText(written.readAll()), QStringLiteral("Setup"));
-    if (!damage.isEmpty() && !damage.contains(QStringLiteral("neither sections nor settings")))
+    if (!damage.isEmpty() && !damage.contains(QStringLiteral("neither sections nor settings")) &&
+        !damage.contains(QStringLiteral("name holds a control character")))
         std::abort();
     // The judging reader agrees with the judgement and reads a sound file as Create does.
     IniFileCheck check;

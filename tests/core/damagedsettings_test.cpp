@@ -454,6 +454,7 @@ TEST(DamagedSettings, TheCutRuleSparesHandEditedFiles) {
         {"no final line end", bom + "[W]\r\nkeywords=a\r\n\r\n[Setup]\r\nx=1", true},
         {"cut between cr and lf", bom + "[W]\r\nkeywords=a\r", true},
         {"cut inside a character", bom + "[W]\r\nkeywords=caf\xC3", true},
+        {"cut after two bytes of three", bom + "[W]\r\nkeywords=\xE2\x82", true},
         {"a section added after Setup", bom + "[Setup]\r\nx=1\r\n\r\n[W]\r\nkeywords=a", false},
         {"an lf line end somewhere", bom + "[W]\r\nkeywords=a\n[Setup]\r\nx=1", false},
         {"no byte order mark", "[W]\r\nkeywords=a\r\n\r\n[Setup]\r\nx=1", false},

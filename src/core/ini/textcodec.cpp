@@ -45,14 +45,20 @@ int validSequenceLength(const unsigned char* p, qsizetype left, char32_t& cp) {
 
 // The start of a multi-byte sequence that the end of the data cut short.
 bool cutSequenceAtEnd(const unsigned char* p, qsizetype left) {
-    const int need = p[0] >= 0xF0 && p[0] <= 0xF4 ? 4 : p[0] >= 0xE0 ? 3 : p[0] >= 0xC2 ? 2 : 0;
+    const unsigned char b = p[0];
+    const int need = b >= 0xF0 && b <= 0xF4   ? 4
+                     : b >= 0xE0 && b <= 0xEF ? 3
+                     : b >= 0xC2 && b <= 0xDF ? 2
+                                              : 0;
     if (need == 0 || left >= need) return false;
     for (qsizetype i = 1; i < left; ++i)
         if ((p[i] & 0xC0) != 0x80) return false;
     return true;
 }
 
-QString decodeUtf8Lenient(const char* data, qsizetype size) {
+// `invalid`, when given, learns whether a byte other than a sequence cut off
+// by the end of the data was no UTF-8.
+QString decodeUtf8Lenient(const char* data, qsizetype size, bool* invalid = nullptr) {
     // Nearly every file is valid UTF-8: Qt's decoder handles that fast, and
     // only a file with an invalid byte takes the byte-by-byte path.
     // A byte order mark here is text (the file's own was taken off before).
@@ -75,8 +81,12 @@ QString decodeUtf8Lenient(const char* data, qsizetype size) {
         char32_t cp = 0;
         const int len = validSequenceLength(p + i, size - i, cp);
         if (len == 0) {
-            out.append(windows1252Char(p[i]));
-            ++i;
+            // The bytes of a cut sequence are read alike but are no sign of
+            // a file that is not UTF-8.
+            if (invalid && !cutSequenceAtEnd(p + i, size - i)) *invalid = true;
+            const qsizetype last = cutSequenceAtEnd(p + i, size - i) ? size : i + 1;
+            for (; i < last; ++i)
+                out.append(windows1252Char(p[i]));
         } else {
             if (cp >= 0x10000) {
                 out.append(QChar::highSurrogate(cp));
@@ -173,10 +183,10 @@ TextEncoding detectTextEncoding(const QByteArray& bytes, int* bomLength) {
 
 namespace {
 
-QString decodeAs(TextEncoding encoding, QByteArrayView rest) {
+QString decodeAs(TextEncoding encoding, QByteArrayView rest, bool* invalidUtf8 = nullptr) {
     switch (encoding) {
     case TextEncoding::Utf8:
-        return decodeUtf8Lenient(rest.data(), rest.size());
+        return decodeUtf8Lenient(rest.data(), rest.size(), invalidUtf8);
     case TextEncoding::Utf16LE:
         return decodeWide(QStringConverter::Utf16LE, rest);
     case TextEncoding::Utf16BE:
@@ -224,21 +234,9 @@ DecodedText readText(const QByteArray& bytes) {
     int bom = 0;
     out.encoding = detectTextEncoding(bytes, &bom);
     out.byteOrderMark = bom > 0;
-    out.text = decodeAs(out.encoding, QByteArrayView(bytes).sliced(bom));
-    if (out.encoding == TextEncoding::Utf8) {
-        const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-        for (qsizetype i = bom, n = bytes.size(); i < n;) {
-            char32_t cp = 0;
-            const int len = p[i] < 0x80 ? 1 : validSequenceLength(p + i, n - i, cp);
-            if (len == 0) {
-                // A sequence cut off by the end of the file is a cut, which
-                // the readers judge on their own; anything else is no UTF-8.
-                out.invalidUtf8 = !cutSequenceAtEnd(p + i, n - i);
-                break;
-            }
-            i += len;
-        }
-    }
+    // A sequence cut off by the end of the file is a cut, which the readers
+    // judge on their own; any other invalid byte is no UTF-8.
+    out.text = decodeAs(out.encoding, QByteArrayView(bytes).sliced(bom), &out.invalidUtf8);
     out.damage = textDamage(out.text);
     return out;
 }
