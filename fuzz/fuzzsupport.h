@@ -23,12 +23,25 @@ inline QString text(const uint8_t* data, size_t size) {
     return QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
 }
 
+// Control characters and NULs shown as \uXXXX, so a report is not cut at
+// the first NUL and shows where the two texts part.
+inline QByteArray visible(const QString& text) {
+    QString out;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 && c != u'\n')
+            out += QStringLiteral("\\u%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out.toUtf8();
+}
+
 // A round trip that did not give back what was written: the fuzzer keeps
 // the input that shows it.
 [[noreturn]] inline void roundTripFailed(const char* what, const QString& first,
                                          const QString& second) {
     std::fprintf(stderr, "round trip broken: %s\nfirst:  %s\nsecond: %s\n", what,
-                 first.toUtf8().constData(), second.toUtf8().constData());
+                 visible(first).constData(), visible(second).constData());
     std::abort();
 }
 

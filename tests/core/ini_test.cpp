@@ -198,6 +198,20 @@ TEST(IniFiles, WriterUsesBomAndCrLfAndReaderAcceptsLfWithoutBom) {
     EXPECT_TRUE(TMemIniFile::Create(dir.file(s("missing.ini"))).ReadSections().isEmpty());
 }
 
+// A NUL in a value is saved as U+FFFD (a NUL marks a file damaged), so it is
+// read as one too: a keyword file imported, exported and imported again gives
+// the same keywords.
+TEST(IniFiles, ANulReadsAsItIsSaved) {
+    TempDataFolder dir;
+    const QString path = dir.file(s("x.exc"));
+    writeFile(path, QByteArray("[W0]\r\nkeywords=g,go\0\0gl\r\n", 25));
+    TMemIniFile first = TMemIniFile::Create(path);
+    const QString read = first.ReadString(s("W0"), s("keywords"), {});
+    EXPECT_EQ(read, s("g,go\uFFFD\uFFFDgl"));
+    ASSERT_TRUE(first.UpdateFile().ok());
+    EXPECT_EQ(TMemIniFile::Create(path).ReadString(s("W0"), s("keywords"), {}), read);
+}
+
 TEST(IniFiles, RenameWithReloadReadsTheOtherFile) {
     TempDataFolder dir;
     writeFile(dir.file(s("b.ini")), "[B]\nk=v\n");

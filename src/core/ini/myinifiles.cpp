@@ -95,7 +95,12 @@ TMemIniFile TMemIniFile::Create(const QString& fileName) {
     TMemIniFile ini;
     ini.fileName_ = fileName;
     QFile f(fileName);
-    if (!fileName.isEmpty() && f.open(QIODevice::ReadOnly)) ini.parse(decodeText(f.readAll()));
+    if (fileName.isEmpty() || !f.open(QIODevice::ReadOnly)) return ini;
+    // A save writes a NUL as U+FFFD (a NUL would mark the file damaged), so
+    // it is read as one: what was read is what a save gives back.
+    QString text = decodeText(f.readAll());
+    text.replace(QChar(0), QChar::ReplacementCharacter);
+    ini.parse(text);
     return ini;
 }
 
