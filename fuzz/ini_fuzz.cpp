@@ -61,18 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!first.UpdateFile().ok()) std::abort();
 
     const TMemIniFile second = TMemIniFile::Create(out);
-    // No text file holds a NUL: the writer saves U+FFFD instead.
-    QString saved = first.text();
-    saved.replace(QChar(0), QChar::ReplacementCharacter);
-    expectSame("ini load, save, load", saved, second.text());
+    expectSame("ini load, save, load", first.text(), second.text());
     // What the program saved is never judged damaged for its bytes or cut
     // short (only lines without "=" it was given may outnumber the others,
-    // and names with control characters it was given stay so).
+    // and a file without sections, which lorvanta.ini never is, is cut).
     QFile written(out);
     if (!written.open(QIODevice::ReadOnly)) std::abort();
     const QString damage = iniFileDamage(readText(written.readAll()), QStringLiteral("Setup"));
     if (!damage.isEmpty() && !damage.contains(QStringLiteral("neither sections nor settings")) &&
-        !damage.contains(QStringLiteral("name holds a control character")))
+        !first.ReadSections().isEmpty())
         std::abort();
     // The judging reader agrees with the judgement and reads a sound file as Create does.
     IniFileCheck check;
@@ -80,8 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString inDamage = iniFileDamage(readText(raw), QStringLiteral("Setup"));
     if (inDamage.isEmpty() != (check.state == IniFileCheck::State::Sound)) std::abort();
     expectSame("checked load", inDamage.isEmpty() ? first.text() : QString(), checked.text());
-    QString sections = first.ReadSections().join(u'\n');
-    sections.replace(QChar(0), QChar::ReplacementCharacter);
-    expectSame("ini sections", sections, second.ReadSections().join(u'\n'));
+    expectSame("ini sections", first.ReadSections().join(u'\n'), second.ReadSections().join(u'\n'));
     return 0;
 }

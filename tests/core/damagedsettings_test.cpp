@@ -188,6 +188,10 @@ TEST(DamagedSettings, WhatIsTrustedKeptAsideAndLoaded) {
     notUtf8[written.indexOf("command=") + 3] = char(0xED);
     QByteArray controlInName = written;
     controlInName[written.indexOf("keywords=") + 3] = char(0x16);
+    QByteArray markFlipped = written; // no byte order mark, a line before the first section
+    markFlipped[1] = char(0xB2);
+    QByteArray controlInValue = written;
+    controlInValue[written.indexOf("command=") + 10] = char(0x7F);
     QByteArray prose = "[Notes]\r\n";
     for (int i = 0; i < 40; ++i)
         prose += "This is a line of a letter, not a setting.\r\n";
@@ -217,6 +221,8 @@ TEST(DamagedSettings, WhatIsTrustedKeptAsideAndLoaded) {
         {"text that is no settings file", prose, true, Then::Backup},
         {"marked as utf-8, holding a byte that is not", notUtf8, true, Then::Backup},
         {"a control character in a key's name", controlInName, true, Then::Backup},
+        {"a control character in a value", controlInValue, true, Then::Backup},
+        {"a flipped byte order mark", markFlipped, true, Then::Backup},
         {"marked as utf-8, not utf-8, no backup", notUtf8, false, Then::Defaults},
     };
     for (const Case& c : cases) {
@@ -456,9 +462,13 @@ TEST(DamagedSettings, TheCutRuleSparesHandEditedFiles) {
         {"cut inside a character", bom + "[W]\r\nkeywords=caf\xC3", true},
         {"cut after two bytes of three", bom + "[W]\r\nkeywords=\xE2\x82", true},
         {"a section added after Setup", bom + "[Setup]\r\nx=1\r\n\r\n[W]\r\nkeywords=a", false},
-        {"an lf line end somewhere", bom + "[W]\r\nkeywords=a\n[Setup]\r\nx=1", false},
+        {"lf line ends of an editor", bom + "[W]\r\nkeywords=a\n[Setup]\nx=1", false},
+        {"a line appended with an lf", bom + "[W]\r\nkeywords=a\r\n\r\n[Setup]\r\nx=1\r\ny=2\n",
+         false},
+        {"cut, and one cr flipped to a letter", bom + "[W]\r\nkeywords=a\n[Setup]\r\nx=1", true},
         {"no byte order mark", "[W]\r\nkeywords=a\r\n\r\n[Setup]\r\nx=1", false},
-        {"byte order mark only", bom, false},
+        {"byte order mark only", bom, true},
+        {"emptied by hand", "", false},
     };
     for (const Case& c : cases) {
         const QString damage = iniFileDamage(readText(c.bytes), s("Setup"));
@@ -469,12 +479,13 @@ TEST(DamagedSettings, TheCutRuleSparesHandEditedFiles) {
 }
 
 // Whatever the keywords hold (a NUL from an imported file, control
-// characters), the file the program writes is read again, not kept aside.
+// characters), the file the program writes is read again, not kept aside:
+// control characters other than tabs are saved as U+FFFD, as they are read.
 TEST(DamagedSettings, TheProgramNeverWritesAFileItWouldRefuse) {
     TempDataFolder dir;
     Start start(dir);
     start.file.ReadSettings(false);
-    const QString controls = s("x") + QString(200, QChar(1)) + s("y");
+    const QString controls = s("x\t") + QString(200, QChar(1)) + s("y");
     for (const QString& command : QStringList{s("a") + QChar(0) + s("b"), controls}) {
         auto w = std::make_unique<TExeWord>();
         w->keywords = s("k");
@@ -489,6 +500,8 @@ TEST(DamagedSettings, TheProgramNeverWritesAFileItWouldRefuse) {
     ASSERT_EQ(next.store.size(), 2);
     QStringList commands{next.store.at(0).command, next.store.at(1).command};
     commands.sort();
-    EXPECT_EQ(commands, (QStringList{s("a\uFFFDb"), controls}));
+    EXPECT_EQ(commands,
+              (QStringList{s("a\uFFFDb"),
+                           s("x\t") + QString(200, QChar::ReplacementCharacter) + s("y")}));
     EXPECT_FALSE(QFileInfo::exists(dir.file(s("lorvanta.ini.damaged"))));
 }

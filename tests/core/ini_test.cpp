@@ -198,18 +198,21 @@ TEST(IniFiles, WriterUsesBomAndCrLfAndReaderAcceptsLfWithoutBom) {
     EXPECT_TRUE(TMemIniFile::Create(dir.file(s("missing.ini"))).ReadSections().isEmpty());
 }
 
-// A NUL in a value is saved as U+FFFD (a NUL marks a file damaged), so it is
-// read as one too: a keyword file imported, exported and imported again gives
-// the same keywords.
-TEST(IniFiles, ANulReadsAsItIsSaved) {
+// A NUL or another control character (a tab aside) is saved as U+FFFD, since
+// one marks a file damaged, and is read as one too: a keyword file imported,
+// exported and imported again gives the same keywords.
+TEST(IniFiles, ControlCharactersReadAsTheyAreSaved) {
     TempDataFolder dir;
     const QString path = dir.file(s("x.exc"));
-    writeFile(path, QByteArray("[W0]\r\nkeywords=g,go\0\0gl\r\n", 25));
+    writeFile(path, QByteArray("[W0]\r\nkeywords=g,go\0\x01gl\x7f\tx\r\n", 28));
     TMemIniFile first = TMemIniFile::Create(path);
     const QString read = first.ReadString(s("W0"), s("keywords"), {});
-    EXPECT_EQ(read, s("g,go\uFFFD\uFFFDgl"));
+    EXPECT_EQ(read, s("g,go\uFFFD\uFFFDgl\uFFFD\tx"));
+    first.WriteString(s("W0"), s("command"), s("a\x1b[1mb"));
     ASSERT_TRUE(first.UpdateFile().ok());
-    EXPECT_EQ(TMemIniFile::Create(path).ReadString(s("W0"), s("keywords"), {}), read);
+    const TMemIniFile second = TMemIniFile::Create(path);
+    EXPECT_EQ(second.ReadString(s("W0"), s("keywords"), {}), read);
+    EXPECT_EQ(second.ReadString(s("W0"), s("command"), {}), s("a\uFFFD[1mb"));
 }
 
 TEST(IniFiles, RenameWithReloadReadsTheOtherFile) {

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace lorvanta {
 
@@ -24,6 +25,25 @@ QStringView trimIni(QStringView s) {
     while (e > b && s[e - 1].unicode() <= 0x20)
         --e;
     return s.sliced(b, e - b);
+}
+
+// Tabs aside, no setting holds a control character: one there is a flipped
+// byte or a stray key of a paste, and would make the file look damaged.
+bool isStrayControl(QChar c) {
+    return (c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x7F;
+}
+
+// What the file stores of a name or value: stray control characters become
+// U+FFFD when read and when written, so what was read is what a save gives back.
+QString storable(const QString& text) {
+    if (std::none_of(text.cbegin(), text.cend(), isStrayControl)) return text;
+    QString out = text;
+    for (QChar& c : out)
+        if (isStrayControl(c)) c = QChar::ReplacementCharacter;
+    return out;
+}
+QString storable(QStringView text) {
+    return storable(text.toString());
 }
 
 } // namespace
@@ -95,12 +115,7 @@ TMemIniFile TMemIniFile::Create(const QString& fileName) {
     TMemIniFile ini;
     ini.fileName_ = fileName;
     QFile f(fileName);
-    if (fileName.isEmpty() || !f.open(QIODevice::ReadOnly)) return ini;
-    // A save writes a NUL as U+FFFD (a NUL would mark the file damaged), so
-    // it is read as one: what was read is what a save gives back.
-    QString text = decodeText(f.readAll());
-    text.replace(QChar(0), QChar::ReplacementCharacter);
-    ini.parse(text);
+    if (!fileName.isEmpty() && f.open(QIODevice::ReadOnly)) ini.parse(decodeText(f.readAll()));
     return ini;
 }
 
@@ -131,15 +146,8 @@ TMemIniFile TMemIniFile::CreateChecked(const QString& fileName, IniFileCheck& ch
 
 namespace {
 
-// Section and key names are words the program wrote; a control character
-// there (unlike in a value, which may hold one) is a damaged byte.
-bool nameHoldsControl(QStringView line) {
-    const qsizetype eq = line.indexOf(u'=');
-    const QStringView name = eq < 0 ? line : line.first(eq);
-    if (eq < 0 && !(line.front() == u'[' && line.back() == u']')) return false;
-    for (QChar c : name)
-        if ((c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x7F) return true;
-    return false;
+bool holdsControl(QStringView line) {
+    return std::any_of(line.begin(), line.end(), isStrayControl);
 }
 
 } // namespace
@@ -153,12 +161,14 @@ QString iniFileDamage(const DecodedText& decoded, const QString& lastSection) {
     if (decoded.byteOrderMark && decoded.invalidUtf8)
         return QStringLiteral("it holds bytes that are not UTF-8 although it is marked as UTF-8");
     qsizetype headers = 0, settings = 0, other = 0;
-    bool sawLast = false, tailAfterLast = false;
+    bool sawLast = false, tailAfterLast = false, beforeFirst = false;
     for (QStringView raw : text.tokenize(u'\n')) {
+        // The program never writes one (see storable), so a flipped byte
+        // shows, also at the end of a line, where reading would trim it.
+        if (holdsControl(raw.endsWith(u'\r') ? raw.chopped(1) : raw))
+            return QStringLiteral("a line holds a control character");
         const QStringView line = trimIni(raw);
         if (line.isEmpty() || line.front() == u';') continue;
-        if (nameHoldsControl(line))
-            return QStringLiteral("a section or key name holds a control character");
         if (line.front() == u'[' && line.back() == u']') {
             ++headers;
             tailAfterLast = sawLast;
@@ -169,20 +179,31 @@ QString iniFileDamage(const DecodedText& decoded, const QString& lastSection) {
             ++settings;
         } else {
             ++other;
+            // Reading skips it, so a save would lose it; the program writes none.
+            if (headers == 0) beforeFirst = true;
         }
     }
     if (headers == 0 && other > 0) return QStringLiteral("it holds no section");
+    if (beforeFirst) return QStringLiteral("it holds text before its first section");
     if (other > headers + settings)
         return QStringLiteral("%1 of its %2 lines are neither sections nor settings")
             .arg(other)
             .arg(other + headers + settings);
 
     // Cut short: the program's own form without the empty line it ends with.
-    if (headers == 0 || decoded.encoding != TextEncoding::Utf8 || !decoded.byteOrderMark ||
-        text.endsWith(u"\r\n\r\n") || tailAfterLast)
-        return {};
-    for (qsizetype lf = text.indexOf(u'\n'); lf >= 0; lf = text.indexOf(u'\n', lf + 1))
-        if (lf == 0 || text[lf - 1] != u'\r') return {}; // edited with another line end
+    // Every file it writes holds a section; an empty file may be a reset.
+    const bool ownForm = decoded.encoding == TextEncoding::Utf8 && decoded.byteOrderMark;
+    if (ownForm && headers == 0)
+        return QStringLiteral("it was cut short: only its byte order mark is left");
+    if (!ownForm || text.endsWith(u"\r\n\r\n") || tailAfterLast) return {};
+    // An editor that writes another line end leaves it on several lines or on
+    // the last one it added; one bare LF amid CR LFs is a flipped byte.
+    qsizetype bareLfs = 0, lastLf = -1;
+    for (qsizetype lf = text.indexOf(u'\n'); lf >= 0; lf = text.indexOf(u'\n', lf + 1)) {
+        lastLf = lf;
+        if (lf == 0 || text[lf - 1] != u'\r') ++bareLfs;
+    }
+    if (bareLfs > 1 || (lastLf >= 0 && (lastLf == 0 || text[lastLf - 1] != u'\r'))) return {};
     return QStringLiteral("it was cut short: its last section is incomplete");
 }
 
@@ -208,17 +229,17 @@ void TMemIniFile::parse(const QString& text) {
         if (line.isEmpty() || line.front() == u';') continue;
         if (line.front() == u'[' && line.back() == u']') {
             sections_.emplace_back();
-            sections_.back().name = trimIni(line.sliced(1, line.size() - 2)).toString();
+            sections_.back().name = storable(trimIni(line.sliced(1, line.size() - 2)));
             current = &sections_.back();
             continue;
         }
         if (!current) continue;
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0)
-            current->lines.push_back(Line{line.toString(), {}, false});
+            current->lines.push_back(Line{storable(line), {}, false});
         else
-            current->lines.push_back(Line{trimIni(line.first(eq)).toString(),
-                                          trimIni(line.sliced(eq + 1)).toString(), true});
+            current->lines.push_back(Line{storable(trimIni(line.first(eq))),
+                                          storable(trimIni(line.sliced(eq + 1))), true});
     }
     rebuildSectionIndex();
 }
@@ -434,15 +455,16 @@ QString TMemIniFile::text() const {
     QString t;
     if (streaming_) {
         for (const QString& line : out_)
-            t += line + kCrLf;
+            t += storable(line) + kCrLf;
         if (wroteAny_) t += kCrLf;
         return t;
     }
     for (const Section& s : sections_) {
         if (s.erased) continue;
-        t += u'[' + s.name + u']' + kCrLf;
+        t += u'[' + storable(s.name) + u']' + kCrLf;
         for (const Line& l : s.lines)
-            t += (l.hasValue ? l.key + u'=' + l.value : l.key) + kCrLf;
+            t +=
+                (l.hasValue ? storable(l.key) + u'=' + storable(l.value) : storable(l.key)) + kCrLf;
         t += kCrLf;
     }
     return t;
@@ -451,9 +473,7 @@ QString TMemIniFile::text() const {
 IoStatus TMemIniFile::UpdateFile(const std::function<void()>& beforeRename) const {
     if (fileName_.isEmpty())
         return IoStatus::failure(IoStatus::Code::OpenFailed, QStringLiteral("no file name"));
-    QString t = text();
-    t.replace(QChar(0), QChar::ReplacementCharacter);
-    return writeFileAtomically(fileName_, encodeUtf8WithBom(t), beforeRename);
+    return writeFileAtomically(fileName_, encodeUtf8WithBom(text()), beforeRename);
 }
 
 } // namespace lorvanta
