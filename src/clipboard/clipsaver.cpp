@@ -1,7 +1,7 @@
 #include "clipsaver.h"
 
 #include "clipstore.h"
-#include "core/util/notices.h"
+#include "core/ini/savefailure.h"
 
 namespace lorvanta {
 
@@ -45,18 +45,15 @@ IoStatus ClipSaver::write(const ClipSnapshot& snapshot) {
     std::lock_guard file(fileMutex_);
     const IoStatus status =
         writeClipStore(snapshot.path, snapshot.clips, snapshot.now, snapshot.hours);
-    bool tell = false;
     {
         std::lock_guard lock(mutex_);
         if (status.ok()) ++written_;
-        tell = !status.ok() && !failing_;
         failing_ = !status.ok();
     }
-    if (tell)
-        notices::post(QStringLiteral("Lorvanta could not save the clipboard history"),
-                      QStringLiteral("Could not save %1 (%2). The clips stay in memory, and the "
-                                     "next save tries again.")
-                          .arg(snapshot.path, status.detail()));
+    reportSaveOnce(status, QStringLiteral("Lorvanta could not save the clipboard history"),
+                   QStringLiteral("Could not save %1 (%2). The clips stay in memory, and the "
+                                  "next save tries again.")
+                       .arg(snapshot.path, status.detail()));
     return status;
 }
 

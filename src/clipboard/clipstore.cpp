@@ -200,6 +200,7 @@ struct RawSection {
 struct Scan {
     std::map<qsizetype, RawSection> sections; // by number: gaps are allowed
     bool strayLine = false;                   // a line that is no section, key, comment or blank
+    int misnamed = 0; // other sections holding a clip's keys: a damaged "[Cn]"
 };
 
 bool sectionNumber(QByteArrayView name, qsizetype& n) {
@@ -217,6 +218,7 @@ bool sectionNumber(QByteArrayView name, qsizetype& n) {
 Scan scanStore(LineReader& lines) {
     Scan scan;
     RawSection* current = nullptr;
+    bool inOther = false, otherCounted = false;
     QByteArray buffer;
     bool cut = false;
     while (lines.next(buffer, cut)) {
@@ -225,7 +227,9 @@ Scan scanStore(LineReader& lines) {
         if (line.startsWith('[') && line.endsWith(']')) {
             qsizetype n = 0;
             current = nullptr;
-            if (!sectionNumber(line.sliced(1, line.size() - 2).trimmed(), n)) continue;
+            inOther = !sectionNumber(line.sliced(1, line.size() - 2).trimmed(), n);
+            otherCounted = false;
+            if (inOther) continue;
             // A repeated section: the first counts.
             if (const auto [it, added] = scan.sections.try_emplace(n); added) current = &it->second;
             continue;
@@ -235,8 +239,11 @@ Scan scanStore(LineReader& lines) {
             scan.strayLine = true;
             continue;
         }
-        if (!current) continue;
         const QByteArrayView key = line.first(eq).trimmed();
+        const bool clipKey = key.compare("txt", Qt::CaseInsensitive) == 0 ||
+                             key.compare("time", Qt::CaseInsensitive) == 0;
+        if (inOther && clipKey && !otherCounted) ++scan.misnamed, otherCounted = true;
+        if (!current) continue;
         const QByteArrayView value = line.sliced(eq + 1).trimmed();
         if (key.compare("txt", Qt::CaseInsensitive) == 0 && !current->hasTxt) {
             current->txt = value.toByteArray(), current->hasTxt = true;
@@ -246,6 +253,14 @@ Scan scanStore(LineReader& lines) {
         }
     }
     return scan;
+}
+
+// The writer's form: four upper-case hex digits for each code unit.
+// Decoding stops at the first pair that is not hex, and reads lower case,
+// which the writer never writes: either is a damaged byte.
+bool wholeHex(QByteArrayView hex, qsizetype decodedUnits) {
+    return decodedUnits * 4 == hex.size() &&
+           std::none_of(hex.begin(), hex.end(), [](char c) { return c >= 'a' && c <= 'f'; });
 }
 
 void addDamage(QString& damage, const QString& what) {
@@ -264,12 +279,18 @@ ClipStoreRead readStoreLines(QIODevice& in, bool written, const QDateTime& now, 
     LineReader lines(in, cap);
     Scan scan = scanStore(lines);
     bool brokenText = false;
+    out.unreadable = scan.misnamed;
     for (auto& [n, raw] : scan.sections) {
-        if (!raw.hasTime) {
+        // The writer gives every clip both; a damaged name loses one.
+        if (!raw.hasTime || !raw.hasTxt) {
             ++out.unreadable;
             continue;
         }
-        const std::optional<QDateTime> ts = parseClipTime(HexDecodeUTF16(raw.time));
+        const QString timeText = HexDecodeUTF16(raw.time);
+        // A time cut short by a damaged digit may still read as a day.
+        const std::optional<QDateTime> ts = wholeHex(raw.time, timeText.size())
+                                                ? parseClipTime(timeText)
+                                                : std::optional<QDateTime>();
         if (!ts) {
             ++out.unreadable;
             continue;
@@ -282,8 +303,7 @@ ClipStoreRead readStoreLines(QIODevice& in, bool written, const QDateTime& now, 
         if (raw.txtTooLong || (limits.clipBytes > 0 && raw.txt.size() / 4 > limits.clipBytes))
             continue;
         clip.clipb = HexDecodeUTF16(raw.txt);
-        // Decoding stops at the first pair that is not hex.
-        if (clip.clipb.size() * 4 != raw.txt.size()) brokenText = true;
+        if (!wholeHex(raw.txt, clip.clipb.size())) brokenText = true;
         raw.txt.clear();
         if (limits.clipBytes > 0 && clipTextBytes(clip.clipb) > limits.clipBytes) continue;
         out.clips.push_back(std::move(clip));

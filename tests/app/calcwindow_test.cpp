@@ -66,7 +66,9 @@ TEST_F(CalcWindowTest, TheTitlePreviewsWhatIsTypedWithXAsTwo) {
         edit().clear();
         type(c.input);
         EXPECT_EQ(window->titleText(), s(c.title)) << c.input;
-        if (c.hint) EXPECT_EQ(window->titleLine().hint(), s(c.hint)) << c.input;
+        if (c.hint) {
+            EXPECT_EQ(window->titleLine().hint(), s(c.hint)) << c.input;
+        }
     }
 }
 

@@ -139,6 +139,42 @@ TEST(ClipFaults, OneUnreadableClipCostsThatClipOnlyAndTheFileIsKeptAside) {
     EXPECT_EQ(readFile(kept), damaged);
 }
 
+// covers: clip store | a damaged digit that cut a clip's time short or turned its text's hex into
+// lower case, or a damaged key or section name, was read silently and written over
+TEST(ClipFaults, ADamagedDigitIsSeenAndTheFileKeptAside) {
+    const struct {
+        const char* what;
+        const char* from;
+        const char* to;
+        const char* told;
+    } cases[] = {
+        // "2026-12-08 13:..." cut to its day: it would read as midnight.
+        {"a time cut to its day", "2000310033003A00", "2000w10033003A00",
+         "1 clip could not be read"},
+        {"text in lower case hex", "6C00", "6c00", "the text of a clip is cut or broken"},
+        {"a damaged key name", "\ntxt=", "\ntx~=", "1 clip could not be read"},
+        {"a damaged section name", "[C1]", "[A1]", "1 clip could not be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lorvanta::test::TempDataFolder dir;
+        History h(dir.file(s("c.dat")));
+        ASSERT_TRUE(writeClipStore(h.store, tenClips(), kStart, 2).ok());
+        QByteArray damaged = readFile(h.store);
+        const qsizetype at = damaged.indexOf(c.from);
+        ASSERT_GE(at, 0);
+        damaged.replace(at, qsizetype(strlen(c.from)), c.to);
+        writeFile(h.store, damaged);
+
+        h.start();
+        EXPECT_EQ(readFile(h.store + s(".damaged")), damaged);
+        const QStringList told = noticeTexts();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(s(c.told))) << told[0].toStdString();
+        ASSERT_TRUE(h.stop().ok());
+    }
+}
+
 // covers: clip store | random bytes in c.dat were replaced by an empty store
 TEST(ClipFaults, RandomBytesAreKeptAsideEveryTimeAndTheHistoryStartsEmpty) {
     lorvanta::test::TempDataFolder dir;

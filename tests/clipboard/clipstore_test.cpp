@@ -143,7 +143,8 @@ TEST(ClipStore, ABadSectionIsLeftOutTheOthersAreKeptAndTheFileIsJudged) {
          store({{s("a"), ok}, {s("b"), ok}}).replace(s("[C0]"), s("[C9]")),
          {s("b"), s("a")},
          false},
-        {"missing text", s("[C0]\r\ntime=") + HexEncodeUTF16(ok) + s("\r\n"), {QString()}, false},
+        // The writer gives every clip a "txt=", if only an empty one.
+        {"missing text", s("[C0]\r\ntime=") + HexEncodeUTF16(ok) + s("\r\n"), {}, true},
         {"names in other case",
          store({{s("a"), ok}}).replace(s("[C0]\r\ntxt"), s("[c0]\r\nTXT")),
          {s("a")},

@@ -128,6 +128,10 @@ TEST(TextEncoding, ZeroBytesTellUtf16AndUtf32WithoutAMark) {
         {"all zeros", QByteArray(4096, '\0'), TextEncoding::Utf8},
         {"random bytes", randomBytes(65536, 7), TextEncoding::Utf8},
         {"one stray zero", ascii.repeated(10) + QByteArray(1, '\0') + ascii, TextEncoding::Utf8},
+        // Too little to tell a character from damage, or a byte without its pair.
+        {"one zero byte", QByteArray(1, '\0'), TextEncoding::Utf8},
+        {"a character and a half", QByteArray("\xEF\0\xBB", 3), TextEncoding::Utf8},
+        {"one utf-32 character", QByteArray("\0\0\0a", 4), TextEncoding::Utf8},
     };
     for (const Case& c : cases) {
         int bom = -1;
@@ -153,6 +157,7 @@ TEST(TextEncoding, DamageIsNulsOrBinaryNotForeignText) {
         {"tabs, form feed, escape sequences", "a\tb\x0C\x1B[1mbold\x1B[0m\x1A", false},
         {"utf-16 with a nul character", utf16(QByteArray("a\0bcdefgh", 9), true), true},
         {"one nul byte", QByteArray("text\0text", 9), true},
+        {"utf-16 with a mark, cut in a character", QByteArray("\xff\xfeh\0i", 5), true},
         {"random bytes", randomBytes(4096, 1), true},
         {"control characters", QByteArray("ab\x01\x02\x03\x04", 6).repeated(8), true},
         {"a few controls in much text", QByteArray("\x01") + QByteArray(64, 'x'), false},

@@ -248,6 +248,7 @@ TEST(AtomicSave, AFailedWriteReportsAndKeepsTheOldFile) {
     const IoStatus st = writeFileAtomically(path, "x");
     EXPECT_EQ(st.code(), IoStatus::Code::OpenFailed);
     EXPECT_TRUE(st.detail().contains(s("lorvanta.ini.saving")));
+    EXPECT_EQ(st.file(), path) << "the file, not its temporary name, is what is remembered";
     // A full disk: the write fails, nothing is renamed, no temporary file stays.
     const QString disk = dir.file(s("disk"));
     ASSERT_TRUE(QDir().mkpath(disk));
@@ -259,6 +260,7 @@ TEST(AtomicSave, AFailedWriteReportsAndKeepsTheOldFile) {
     const IoStatus full = writeFileAtomically(target, QByteArray(1 << 16, 'x'));
     EXPECT_EQ(full.code(), IoStatus::Code::WriteFailed);
     EXPECT_EQ(full.detail(), target + s(": No space left on device"));
+    EXPECT_EQ(full.file(), target);
     EXPECT_EQ(readFile(target), QByteArray("old"));
     EXPECT_FALSE(QFile::exists(atomicTempPath(target)));
 }

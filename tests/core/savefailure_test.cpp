@@ -53,6 +53,7 @@ void addKeyword(KeywordStore& store, const char* name) {
 
 // Notices of failed saves are told once per failure until a save goes
 // through; a toast always tells.
+// covers: saves | a failing clip store was told again after every good save of another file
 TEST(ReportSave, EachFailureIsToldOnceUntilASaveGoesThrough) {
     notices::takePending();
     const IoStatus full = IoStatus::failure(IoStatus::Code::WriteFailed,
@@ -71,6 +72,27 @@ TEST(ReportSave, EachFailureIsToldOnceUntilASaveGoesThrough) {
         EXPECT_EQ(noticeTexts(),
                   c.told ? QStringList{s("Could not save ") + c.status.detail()} : QStringList{});
     }
+
+    // Failures of a named file are remembered per file: settings that still
+    // save on a nearly full disk do not make a failing clip store told again.
+    const IoStatus clips =
+        IoStatus::failure(IoStatus::Code::WriteFailed, s("/d/c.dat: No space left on device"))
+            .aboutFile(s("/d/c.dat"));
+    const IoStatus settingsSaved = IoStatus().aboutFile(s("/d/lorvanta.ini"));
+    const IoStatus clipsSaved = IoStatus().aboutFile(s("/d/c.dat"));
+    const struct {
+        IoStatus status;
+        bool told;
+    } perFile[] = {{clips, true},       {settingsSaved, false}, {clips, false},
+                   {clipsSaved, false}, {clips, true},          {clips, false}};
+    for (const auto& c : perFile) {
+        SCOPED_TRACE(step++);
+        EXPECT_EQ(reportSave(c.status), c.status.ok());
+        EXPECT_EQ(noticeTexts(),
+                  c.told ? QStringList{s("Could not save ") + c.status.detail()} : QStringList{});
+    }
+    reportSave(IoStatus());
+
     QStringList toasts;
     const auto toast = [&](const QString& text) { toasts << text; };
     EXPECT_FALSE(reportSave(full, toast, s("Keyword g added but not saved")));

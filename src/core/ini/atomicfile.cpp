@@ -50,8 +50,10 @@ QString atomicTempPath(const QString& path) {
     return path + QStringLiteral(".saving");
 }
 
-IoStatus writeFileAtomically(const QString& linkOrPath, const QByteArray& data,
-                             const std::function<void()>& beforeRename, int newFileMode) {
+namespace {
+
+IoStatus writeAtomically(const QString& linkOrPath, const QByteArray& data,
+                         const std::function<void()>& beforeRename, int newFileMode) {
     QString path = linkOrPath;
     if (const QFileInfo link(linkOrPath); link.isSymLink() && link.exists())
         path = link.canonicalFilePath();
@@ -87,6 +89,13 @@ IoStatus writeFileAtomically(const QString& linkOrPath, const QByteArray& data,
         return IoStatus::failure(IoStatus::Code::RenameFailed, path + QStringLiteral(": ") + why);
     }
     return syncFolderOf(path);
+}
+
+} // namespace
+
+IoStatus writeFileAtomically(const QString& linkOrPath, const QByteArray& data,
+                             const std::function<void()>& beforeRename, int newFileMode) {
+    return writeAtomically(linkOrPath, data, beforeRename, newFileMode).aboutFile(linkOrPath);
 }
 
 IoStatus syncFolderOf(const QString& file) {

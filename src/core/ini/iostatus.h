@@ -27,11 +27,20 @@ public:
     bool ok() const { return code_ == Code::Ok; }
     Code code() const { return code_; }
     const QString& detail() const { return detail_; }
+    // The file the operation was about, where the writer says it (empty
+    // otherwise): failures are remembered per file (see reportSave).
+    const QString& file() const { return file_; }
+    IoStatus aboutFile(QString file) const {
+        IoStatus s = *this;
+        s.file_ = std::move(file);
+        return s;
+    }
 
 private:
     IoStatus(Code code, QString detail) : code_(code), detail_(std::move(detail)) {}
     Code code_ = Code::Ok;
     QString detail_;
+    QString file_;
 };
 
 } // namespace lorvanta

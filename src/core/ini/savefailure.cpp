@@ -11,7 +11,10 @@ namespace {
 
 struct Told {
     std::mutex mutex;
-    QSet<QString> failures; // told since the last save that went through
+    // Told since that file last saved; failures that name no file are
+    // forgotten at any save that goes through.
+    QSet<QString> files;
+    QSet<QString> details;
 };
 
 Told& told() {
@@ -19,16 +22,22 @@ Told& told() {
     return t;
 }
 
-// True when the failure is new since the last good save.
+// True when the failure is new since the last good save of its file.
 bool remember(const IoStatus& status) {
     Told& t = told();
     std::lock_guard lock(t.mutex);
     if (status.ok()) {
-        t.failures.clear();
+        t.details.clear();
+        if (status.file().isEmpty())
+            t.files.clear();
+        else
+            t.files.remove(status.file());
         return false;
     }
-    if (t.failures.contains(status.detail())) return false;
-    t.failures.insert(status.detail());
+    QSet<QString>& set = status.file().isEmpty() ? t.details : t.files;
+    const QString& key = status.file().isEmpty() ? status.detail() : status.file();
+    if (set.contains(key)) return false;
+    set.insert(key);
     return true;
 }
 
@@ -44,7 +53,11 @@ QString saveFailureText(const IoStatus& status, const QString& what) {
 }
 
 bool reportSave(const IoStatus& status) {
-    if (remember(status)) notices::post(saveFailedCaption(), saveFailureText(status));
+    return reportSaveOnce(status, saveFailedCaption(), saveFailureText(status));
+}
+
+bool reportSaveOnce(const IoStatus& status, const QString& caption, const QString& text) {
+    if (remember(status)) notices::post(caption, text);
     return status.ok();
 }
 

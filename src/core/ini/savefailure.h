@@ -19,10 +19,13 @@ QString saveFailedCaption();
 QString saveFailureText(const IoStatus& status, const QString& what = {});
 
 // Where no command of the window is at hand (an automatic save, a backup):
-// a failure becomes a notice. The same failure is told once until a save
-// reported here goes through, so a full disk does not raise a message after
-// every command. True when `status` is ok.
+// a failure becomes a notice. A file's failure is told once until a save of
+// that file reported here goes through (a failure naming no file: until any
+// save does), so a full disk does not raise a message after every command.
+// True when `status` is ok.
 bool reportSave(const IoStatus& status);
+// As reportSave, in the saver's own words.
+bool reportSaveOnce(const IoStatus& status, const QString& caption, const QString& text);
 
 // Where a command runs in the window: a failure goes to its toast, always,
 // and the caller says it instead of its "done". True when `status` is ok.

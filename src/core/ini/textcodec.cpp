@@ -130,7 +130,8 @@ namespace {
 // a zero lowest byte (a NUL, or a character such as U+0100): random data or a
 // run of zeros never passes, ASCII text in UTF-32 always does.
 bool looksLikeUtf32(const unsigned char* p, qsizetype n, bool little) {
-    if (n < 4 || n % 4 != 0) return false;
+    // One character alone is as likely three zeros of damage.
+    if (n < 8 || n % 4 != 0) return false;
     const qsizetype quads = n / 4;
     qsizetype lowZeros = 0;
     for (qsizetype i = 0; i < n; i += 4) {
@@ -175,13 +176,29 @@ TextEncoding detectTextEncoding(const QByteArray& bytes, int* bomLength) {
     }
     const qsizetype most = std::max(evenZeros, oddZeros);
     const qsizetype fewest = std::min(evenZeros, oddZeros);
-    // A stray zero in a few bytes of UTF-8 is no pattern.
-    if (most >= std::min<qsizetype>(4, pairs) && most * 8 >= pairs && fewest * 16 <= most)
+    // A stray zero in a few bytes of UTF-8 is no pattern, nor is a byte
+    // without its pair.
+    if (n % 2 == 0 && pairs > 0 && most >= std::min<qsizetype>(4, pairs) && most * 8 >= pairs &&
+        fewest * 16 <= most)
         return oddZeros > evenZeros ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
     return TextEncoding::Utf8;
 }
 
 namespace {
+
+int unitSize(TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return 1;
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+        return 2;
+    case TextEncoding::Utf32LE:
+    case TextEncoding::Utf32BE:
+        return 4;
+    }
+    return 1;
+}
 
 QString decodeAs(TextEncoding encoding, QByteArrayView rest, bool* invalidUtf8 = nullptr) {
     switch (encoding) {
@@ -238,6 +255,8 @@ DecodedText readText(const QByteArray& bytes) {
     // judge on their own; any other invalid byte is no UTF-8.
     out.text = decodeAs(out.encoding, QByteArrayView(bytes).sliced(bom), &out.invalidUtf8);
     out.damage = textDamage(out.text);
+    if (out.damage.isEmpty() && (bytes.size() - bom) % unitSize(out.encoding) != 0)
+        out.damage = QStringLiteral("it ends in the middle of a character");
     return out;
 }
 

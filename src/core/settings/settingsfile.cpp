@@ -51,7 +51,8 @@ IoStatus copyFileAtomically(const QString& source, const QString& target) {
     if (!in.open(QIODevice::ReadOnly))
         return IoStatus::failure(IoStatus::Code::ReadFailed,
                                  target + QStringLiteral(": cannot read ") + source +
-                                     QStringLiteral(": ") + in.errorString());
+                                     QStringLiteral(": ") + in.errorString())
+            .aboutFile(target);
     struct stat from {};
     const bool known = ::fstat(in.handle(), &from) == 0;
     const QByteArray data = in.readAll();
