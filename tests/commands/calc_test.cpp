@@ -480,6 +480,12 @@ TEST_F(CalcTest, BareInputIsACalculationWhenItHasADigitAndIsOk) {
         {"(foo(2", false},
         {"-foo(2", false},
         {"bar(1", false},
+        // ...and so must every other word.
+        {"2foo(3", false},
+        {"2*pix", false},
+        {"sqrt(2)*foo", false},
+        {"2*exp(1)", true},
+        {"1.5e-3*2", true},
         {"sqrt(2", true},
         {"(1+2", true},
         {"(-3)^2", true},

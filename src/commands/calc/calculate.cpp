@@ -243,10 +243,11 @@ bool MicroCalculator::IsCalculation(const QString& text) const {
     if (!setup_.autocalc || text.trimmed().isEmpty()) return false;
     const bool hasDigit =
         std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    // A word the calculator does not know first ("foo(2", "backup(1") makes
-    // the text a name to launch, not arithmetic that failed.
-    return hasDigit && beginsAsArithmetic(prepare(text, 2, locale_).expression) &&
-           Calculate(text, 2).ok;
+    // A word the calculator does not know ("foo(2", "backup(1", "2foo(3")
+    // makes the text a name to launch, not arithmetic that failed.
+    if (!hasDigit) return false;
+    const QString expression = prepare(text, 2, locale_).expression;
+    return beginsAsArithmetic(expression) && namesAreKnown(expression) && Calculate(text, 2).ok;
 }
 
 } // namespace lorvanta

@@ -307,6 +307,27 @@ QString cleanExpression(const QString& text) {
     return t;
 }
 
+namespace {
+
+bool isLetter(QChar c) {
+    return c >= u'A' && c <= u'Z';
+}
+
+bool isWholeName(QStringView word) {
+    return std::any_of(std::begin(kNames), std::end(kNames),
+                       [word](const NameDef& def) { return word == QStringView(def.text); });
+}
+
+// The run of letters that starts at `i`.
+QStringView wordAt(const QString& t, qsizetype i) {
+    qsizetype end = i;
+    while (end < t.size() && isLetter(t[end]))
+        ++end;
+    return QStringView(t).sliced(i, end - i);
+}
+
+} // namespace
+
 bool beginsAsArithmetic(const QString& text) {
     const QString t = cleanExpression(text);
     qsizetype i = 0;
@@ -314,12 +335,21 @@ bool beginsAsArithmetic(const QString& text) {
         ++i;
     // Cleaning has put a "0" before a leading ".".
     if (i < t.size() && isDigit(t[i].unicode())) return true;
-    qsizetype end = i;
-    while (end < t.size() && t[end] >= u'A' && t[end] <= u'Z')
-        ++end;
-    const QStringView word = QStringView(t).sliced(i, end - i);
-    return std::any_of(std::begin(kNames), std::end(kNames),
-                       [word](const NameDef& def) { return word == QStringView(def.text); });
+    return isWholeName(wordAt(t, i));
+}
+
+bool namesAreKnown(const QString& text) {
+    const QString t = cleanExpression(text);
+    for (qsizetype i = 0; i < t.size();) {
+        if (!isLetter(t[i])) {
+            ++i;
+            continue;
+        }
+        const QStringView word = wordAt(t, i);
+        if (!isWholeName(word)) return false;
+        i += word.size();
+    }
+    return true;
 }
 
 Evaluation Evaluate(const QString& text, long double x) {

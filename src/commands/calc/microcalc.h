@@ -46,6 +46,9 @@ QString cleanExpression(const QString& text);
 // number or with a word that is a whole name of the evaluator: "sqrt(2",
 // "(-3)^2", ".5" and "PI2" do, "foo(2" and "backup(1" do not.
 bool beginsAsArithmetic(const QString& text);
+// Whether every word of `text` is a whole name of the evaluator: "2foo(3"
+// and "2*pix" hold a word it does not know, "2*exp(1)" and "1.5e-3" do not.
+bool namesAreKnown(const QString& text);
 
 // How a decimal number spelled in ASCII reads.
 enum class NumberRead { Ok, Bad, Overflow };
