@@ -155,6 +155,9 @@ EOF
     # XWayland answers once it has started; it lets in only clients of its own user.
     desktops_wait XWayland 150 "${as_user[@]}" env DISPLAY="$xdisplay" xprop -root ||
         { tail -n 30 "$folder/sway.log" >&2; return 1; }
+    # The tests (root) ask XWayland itself which window has the X input focus:
+    # sway marks a view focused before XWayland has moved the focus to it.
+    [ "$(id -u)" -eq 0 ] && "${as_user[@]}" env DISPLAY="$xdisplay" xhost +si:localuser:root >/dev/null
     export LORVANTA_SWAY_WAYLAND=$wayland LORVANTA_SWAY_XDISPLAY=$xdisplay \
         LORVANTA_SWAY_SOCK=$sock LORVANTA_SWAY_TOGGLE=$folder/toggle LORVANTA_SWAY_USER=$user
 }

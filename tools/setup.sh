@@ -19,7 +19,8 @@ packages=(
   libxcb-xinput-dev libxcb-xkb-dev libxcb-screensaver0-dev libxcb-res0-dev libxcb-icccm4-dev
   libx11-xcb-dev libxkbcommon-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils dbus-daemon
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils x11-xserver-utils
+  dbus-daemon
   # the real desktops of the desktop tests: a tiling X11 window manager, a
   # Wayland compositor with XWayland, Qt's Wayland platform, and the client
   # library of the tests' own virtual keyboard

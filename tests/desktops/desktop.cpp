@@ -419,43 +419,19 @@ QString describe(const QString& id, const QJsonObject& rect, bool floating, bool
         .arg(floating ? s("floating") : s("tiled"), focused ? s(", focused") : QString());
 }
 
-class SwayView : public DesktopView {
-public:
-    bool open(const QString& ipc) { return ipc_.open(ipc); }
-    LauncherWindows of(qint64 pid) override {
-        LauncherWindows w;
-        QStringList described;
-        windowsOf(ipc_.tree(), false, [&](const QJsonObject& node, bool floating) {
-            if (node.value(s("pid")).toInteger() != pid) return;
-            const QJsonObject rect = node.value(s("rect")).toObject();
-            const bool focused = node.value(s("focused")).toBool();
-            ++w.count;
-            w.height += rect.value(s("height")).toInt();
-            w.focused = w.focused || focused;
-            described << describe(s("view ") + QString::number(node.value(s("id")).toInteger()),
-                                  rect, floating, focused);
-        });
-        w.described = described.join(s("; "));
-        return w;
-    }
-
-private:
-    WmIpc ipc_;
-};
-
 class X11View : public DesktopView {
 public:
     ~X11View() override {
         if (c_) xcb_disconnect(c_);
     }
-    bool open(const Desktop& desktop) {
-        c_ = xcb_connect(desktop.xDisplay.toLocal8Bit().constData(), nullptr);
+    // `i3Ipc`: i3's socket, which tells which windows float; empty elsewhere.
+    bool open(const QString& display, const QString& i3Ipc) {
+        c_ = xcb_connect(display.toLocal8Bit().constData(), nullptr);
         if (xcb_connection_has_error(c_)) return false;
         root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
         clientList_ = atom("_NET_CLIENT_LIST");
         pidAtom_ = atom("_NET_WM_PID");
-        // i3 tells which windows float.
-        return desktop.ipc.isEmpty() || (i3_.emplace(), i3_->open(desktop.ipc));
+        return i3Ipc.isEmpty() || (i3_.emplace(), i3_->open(i3Ipc));
     }
     LauncherWindows of(qint64 pid) override {
         drainErrors();
@@ -547,6 +523,42 @@ private:
     std::optional<WmIpc> i3_;
 };
 
+class SwayView : public DesktopView {
+public:
+    bool open(const QString& ipc) { return ipc_.open(ipc); }
+    // Under XWayland sway marks a view focused before XWayland has moved
+    // its X input focus there, and keys sent in between are lost: focused
+    // means both.
+    bool openXWayland(const QString& display) {
+        x_ = std::make_unique<X11View>();
+        return x_->open(display, {});
+    }
+    LauncherWindows of(qint64 pid) override {
+        LauncherWindows w;
+        QStringList described;
+        windowsOf(ipc_.tree(), false, [&](const QJsonObject& node, bool floating) {
+            if (node.value(s("pid")).toInteger() != pid) return;
+            const QJsonObject rect = node.value(s("rect")).toObject();
+            const bool focused = node.value(s("focused")).toBool();
+            ++w.count;
+            w.height += rect.value(s("height")).toInt();
+            w.focused = w.focused || focused;
+            described << describe(s("view ") + QString::number(node.value(s("id")).toInteger()),
+                                  rect, floating, focused);
+        });
+        w.described = described.join(s("; "));
+        if (x_ && w.focused && !x_->focused(pid)) {
+            w.focused = false;
+            w.described += s(" (XWayland's input focus is elsewhere)");
+        }
+        return w;
+    }
+
+private:
+    WmIpc ipc_;
+    std::unique_ptr<X11View> x_;
+};
+
 } // namespace
 
 std::unique_ptr<DesktopView> DesktopView::open(const Desktop& desktop, QString* error) {
@@ -556,10 +568,15 @@ std::unique_ptr<DesktopView> DesktopView::open(const Desktop& desktop, QString* 
             *error = s("cannot reach sway's IPC at ") + desktop.ipc;
             return nullptr;
         }
+        if (desktop.kind == DesktopKind::SwayXWayland && !view->openXWayland(desktop.xDisplay)) {
+            *error = s("cannot reach XWayland at ") + desktop.xDisplay +
+                     s(" (tools/desktops.sh lets root in)");
+            return nullptr;
+        }
         return view;
     }
     auto view = std::make_unique<X11View>();
-    if (!view->open(desktop)) {
+    if (!view->open(desktop.xDisplay, desktop.ipc)) {
         *error = s("cannot reach the window manager on ") + desktop.xDisplay;
         return nullptr;
     }
