@@ -17,11 +17,11 @@
 #include "notes/notecommands.h"
 #include "pane/list/itemmenu.h"
 #include "pane/resultpane.h"
+#include "platform/linux/dialogcaption.h"
 
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QMenu>
 
 namespace lorvanta {
@@ -185,11 +185,10 @@ void LauncherWindow::runWindowAction(int action, const TMyWindowItem& item) {
     using windows::AppAction;
     if (!extensions_.windows) return notAvailable(QStringLiteral("The window list is"));
     if (AppAction(action) == AppAction::Resize) {
-        bool ok = false;
-        const QString size = QInputDialog::getText(this, windows::resizeDialogCaption(),
-                                                   windows::resizeDialogPrompt(), QLineEdit::Normal,
-                                                   windows::resizeDialogDefault(), &ok);
-        if (ok) extensions_.windows->arrange(item.hand, size, {});
+        const std::optional<QString> size =
+            platform::askText(this, windows::resizeDialogCaption(), windows::resizeDialogPrompt(),
+                              windows::resizeDialogDefault());
+        if (size) extensions_.windows->arrange(item.hand, *size, {});
         return;
     }
     // Switching puts the launcher away first, as Enter does.

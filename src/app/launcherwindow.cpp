@@ -6,12 +6,12 @@
 #include "core/list/rowsubtitle.h"
 #include "listwiring.h"
 #include "pane/resultpane.h"
+#include "platform/linux/dialogcaption.h"
 #include "platform/platform.h"
 #include "shell/showhide/showhide.h"
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -334,12 +334,14 @@ bool LauncherWindow::openContextMenu() {
 }
 
 void LauncherWindow::messageBox(const QString& caption, const QString& text) {
-    QMessageBox::information(this, caption, text);
+    QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, this);
+    platform::keepCaptionWhole(box);
+    box.exec();
 }
 
 void LauncherWindow::inputDialog(const QString& caption, const QString& prompt,
                                  const QString& value) {
-    QInputDialog::getText(this, caption, prompt, QLineEdit::Normal, value);
+    platform::askText(this, caption, prompt, value);
 }
 
 void LauncherWindow::showInfoText(const QString& text, bool focus) {

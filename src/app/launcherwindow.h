@@ -35,6 +35,7 @@ class ArrowButton;
 class TitleLine;
 class ToastPanel;
 class StateBadge;
+class HintTip;
 namespace platform {
 struct Platform;
 class Shell;
@@ -159,6 +160,7 @@ public:
     TitleLine& titleLine() { return *title_; }
     ToastPanel& toastPanel() { return *toast_; }
     StateBadge& stateBadge() { return *badge_; }
+    HintTip& hintTip() { return *hintTip_; }
     InputIcon& inputIcon() { return *icon_; }
     // Looks up what the list will ask about a command text, so that its
     // icon and type are known before a row shows it; any thread.
@@ -291,6 +293,7 @@ private:
     TitleLine* title_;
     ToastPanel* toast_;
     StateBadge* badge_;
+    HintTip* hintTip_; // the hint where the skin shows no title line
     Design design_;
     std::unique_ptr<Describing> describing_;
     std::optional<double> scale_;

@@ -7,6 +7,7 @@
 #include "app/launcherwindow.h"
 #include "app/noticesink.h"
 #include "app/subsystems.h"
+#include "appearance/skins/skinfile.h"
 #include "appearance/widgets/titlewidgets.h"
 #include "commands/engine.h"
 #include "core/corestate.h"
@@ -112,6 +113,12 @@ public:
         }
         Setup& s = core_.setup;
         if (start_.safeMode) s.ignorenetwork = true;
+        // A fresh install looks as its default skin was made to (rows, fonts,
+        // colours): the skin is chosen as the first-run wizard would. Stored
+        // settings keep what they hold.
+        if (read == SettingsFile::ReadResult::FirstRun)
+            LoadSkinFile(s, s.skinname, true, os_.platform().environment.programFolder(),
+                         QApplication::palette());
         // Steps of subsystems still to come: first-run wizard, skin, import
         // worker, clipboard history, plugins. The hotkeys and the
         // Super-key gestures start with the shell, the index after it.

@@ -1,5 +1,7 @@
 #include "noticesink.h"
 
+#include "platform/linux/dialogcaption.h"
+
 #include <QMessageBox>
 #include <QTextStream>
 #include <QWidget>
@@ -60,6 +62,7 @@ void NoticeSink::addToBox(const notices::Notice& notice) {
         box_->setTextFormat(Qt::PlainText);
         box_->setAttribute(Qt::WA_DeleteOnClose);
         box_->setWindowModality(Qt::NonModal);
+        platform::keepCaptionWhole(*box_);
         // The user may be typing into another window: the box waits there
         // to be seen instead of taking the keys.
         box_->setAttribute(Qt::WA_ShowWithoutActivating);

@@ -18,11 +18,11 @@
 #include "core/list/sources.h"
 #include "notes/notecommands.h"
 #include "notes/store/notestore.h"
+#include "platform/linux/dialogcaption.h"
 #include "platform/platform.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <unistd.h>
 
 namespace lorvanta {
@@ -121,10 +121,7 @@ void Subsystems::attach(LauncherWindow& window, DesktopExpansionServices& expans
         std::make_unique<NoteCommands>(p.notes, p.viewer, window, p.platform.shell, p.core.setup);
     extensions_.notes = p.noteCommands.get();
     p.noteCommands->setTextQuestion([&window](const QString& caption, const QString& prompt) {
-        bool ok = false;
-        const QString text =
-            QInputDialog::getText(&window, caption, prompt, QLineEdit::Normal, QString(), &ok);
-        return ok ? std::optional<QString>(text) : std::nullopt;
+        return platform::askText(&window, caption, prompt);
     });
     p.notesForClips.attach(*p.noteCommands);
     registerNoteCommands(engine.dispatcher, *p.noteCommands);

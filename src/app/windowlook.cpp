@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QScreen>
-#include <QToolTip>
 #include <QWindow>
 
 namespace lorvanta {
@@ -65,8 +64,9 @@ void LauncherWindow::buildLook() {
     arrow_ = new ArrowButton(panel_);
     arrow_->hide();
     title_ = new TitleLine(panel_);
-    toast_ = new ToastPanel(panel_);
+    toast_ = new ToastPanel(panel_, *title_);
     badge_ = new StateBadge(panel_);
+    hintTip_ = new HintTip(this);
     connect(arrow_, &ArrowButton::clicked, this, [this] {
         if (listVisible())
             hideList();
@@ -228,7 +228,8 @@ void LauncherWindow::updateTitle() {
         if (!dynamic_cast<const TMyFuzzyItem*>(item)) taken = u'[' + r.text + u']';
     }
     ItemDescriptionResult described;
-    if (describing())
+    // An empty box stands for nothing, whatever row was taken into it before.
+    if (describing() && !edit_->text().isEmpty())
         described = describing()->describer.ItemDescription(
             text, taken.isEmpty() ? edit_->cursorPosition() : int(text.size()), true,
             DescribePlace::Input, item, false);
@@ -238,11 +239,11 @@ void LauncherWindow::updateTitle() {
     if (calcTitle_.isEmpty() && !taken.isEmpty())
         hint = hint.isEmpty() ? taken : taken + QStringLiteral(" - ") + hint;
     title_->setHint(hint);
-    if (design_.titleShown || hint.isEmpty()) return;
-    // Without a title line the hint shows for a moment beside the window.
-    if (isVisible())
-        QToolTip::showText(mapToGlobal(QPoint(0, -fontMetrics().height() - 8)), hint, this, {},
-                           kHintMs);
+    // Without a title line the hint shows for a moment beside the window;
+    // one that no longer stands goes at once.
+    if (design_.titleShown || hint.isEmpty() || !isVisible()) return hintTip_->hide();
+    const QScreen* s = screen();
+    hintTip_->showHint(hint, frameGeometry(), s ? s->geometry() : QRect(), design_.scale);
 }
 
 // The title line shows the hint as the input changes; without one, the
@@ -269,7 +270,8 @@ void LauncherWindow::toast(const QString& text) {
 }
 
 void LauncherWindow::updateStateLetters() {
-    badge_->setLetters(stateLetters(core_.setup), design_.title, design_.scale);
+    badge_->setLetters(stateLetters(core_.setup), design_.title, design_.panel.width(),
+                       design_.scale);
 }
 
 void LauncherWindow::updateBadges() {

@@ -11,6 +11,7 @@
 #include "appearance/widgets/titlewidgets.h"
 #include "commands/engine.h"
 #include "core/exec/recording.h"
+#include "pane/resultpane.h"
 #include "testsupport.h"
 #include "windowparts.h"
 
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 
 using namespace lorvanta;
@@ -41,9 +43,8 @@ struct LookTest : ::testing::Test, test::WindowParts {
     }
     void TearDown() override { QLocale::setDefault(QLocale::system()); }
     void open(double scale = 1.0) {
-        window =
-            std::make_unique<LauncherWindow>(core, folder, dir.fake.platform(), expansion, services,
-                                             scheduler, clock, random, ListSources{});
+        window = std::make_unique<LauncherWindow>(core, folder, dir.fake.platform(), expansion,
+                                                  services, scheduler, clock, random, sources);
         window->setDesignScale(scale);
         pinFont();
         window->show();
@@ -69,6 +70,14 @@ struct LookTest : ::testing::Test, test::WindowParts {
         return window->findChild<ElementPanel*>()->placement();
     }
     QPoint inWindow(QPoint panelPoint) { return panelPoint + design().panel.topLeft(); }
+    // A skin of our own, made from a shipped one with `extra` lines added.
+    void makeSkin(const char* name, const char* from, const char* extra) {
+        QFile in(kShipped + u'/' + s(from));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        test::writeFile(dir.programFolder() + s("skins/") + s(name), in.readAll() + extra);
+    }
+
+    ListSources sources;
 };
 
 // The colour of the aurora picture stretched to `at`, at a point of the panel.
@@ -180,7 +189,7 @@ TEST_F(LookTest, TheDarkSkinGivesTheDefaultColours) {
     EXPECT_EQ(d.inputText, QColor(0x3C, 0xBA, 0xD9));
     EXPECT_EQ(d.inputBack, QColor(0x17, 0x1B, 0x1D));
     EXPECT_EQ(d.windowFill, QColor(0x39, 0x39, 0x39));
-    EXPECT_EQ(d.titleText, QColor(0x25, 0x6E, 0x7F));
+    EXPECT_EQ(d.titleText, QColor(0x3A, 0x97, 0xAD)); // the skin's, readable on the panel
     EXPECT_EQ(window->input().palette().color(QPalette::Text), d.inputText);
     EXPECT_EQ(core.setup.skintype, 4);
 }
@@ -354,6 +363,7 @@ TEST_F(LookTest, AToastWiderThanTheBoxIsCutLeftAlignedAfterABlank) {
     EXPECT_LT(toast.text().size(), text.size() + 1);
     EXPECT_LE(QFontMetrics(toast.font()).horizontalAdvance(toast.text()), toast.width());
     EXPECT_EQ(toast.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    EXPECT_TRUE(toast.text().endsWith(s(" word..."))) << "cut after a whole word";
     EXPECT_EQ(window->lastToast(), text) << "the whole text is kept";
 }
 
@@ -376,8 +386,13 @@ TEST_F(LookTest, TheStateBadgeShowsTheLettersAtTheRightEndOfTheTitleLine) {
     window->updateStateLetters();
     ASSERT_TRUE(badge.isVisible());
     EXPECT_EQ(badge.text(), s("HIG"));
-    EXPECT_EQ(badge.geometry().right(), design().title.right());
+    // The letters and 12 wide, 8 before the element panel's right edge.
+    EXPECT_EQ(badge.width(), QFontMetrics(badge.font()).horizontalAdvance(s("HIG")) + 12);
+    EXPECT_EQ(badge.geometry().right() + 1, design().panel.width() - 8);
     EXPECT_EQ(badge.geometry().top(), design().title.top());
+    EXPECT_EQ(badge.height(), design().title.height());
+    EXPECT_TRUE(showsColour(paint(), badge.geometry().translated(design().panel.topLeft()),
+                            design().toastText));
     core.setup.holdtext = core.setup.incognito = false;
     core.setup.gamingmode = 0;
     window->updateStateLetters();
@@ -437,4 +452,122 @@ TEST_F(LookTest, TheLightSkinFollowsAChangeOfTheDesktopPalette) {
     QApplication::setPalette(before);
     QCoreApplication::processEvents();
     EXPECT_EQ(design().inputBack, before.color(QPalette::Base).toRgb());
+}
+
+// A toast takes the hint's place: no piece of the hint shows beside it, and
+// the hint is back when the toast goes.
+TEST_F(LookTest, AToastReplacesTheHintCleanly) {
+    auto w = std::make_unique<TExeWord>();
+    w->keywords = s("weather");
+    w->command = s("https://example.org/?q=$U$");
+    w->comment = s("The forecast for a place, hour by hour, for the days ahead");
+    core.store.append(std::move(w));
+    open();
+    choose("scale_dark.skn");
+    const Design& d = design();
+    const QRect title = d.title.translated(d.panel.topLeft());
+    window->input().setText(s("weather oslo"));
+    const QString hint = window->titleLine().text();
+    ASSERT_FALSE(hint.isEmpty());
+    ASSERT_TRUE(showsColour(paint(), title, d.titleText));
+
+    window->toast(s("Copied"));
+    const QRect toast = window->toastPanel().geometry().translated(d.panel.topLeft());
+    ASSERT_LT(toast.right(), title.right()) << "the toast is narrower than the line";
+    EXPECT_TRUE(window->titleLine().text().isEmpty());
+    EXPECT_FALSE(showsColour(
+        paint(),
+        QRect(toast.right() + 1, title.top(), title.right() - toast.right(), title.height()),
+        d.titleText))
+        << "the hint beside the toast";
+    window->input().setText(s("weather bergen"));
+    EXPECT_TRUE(window->titleLine().text().isEmpty()) << "a hint that changes stays under it";
+
+    window->toastPanel().expire();
+    EXPECT_EQ(window->titleLine().text(), hint);
+    EXPECT_TRUE(showsColour(paint(), title, d.titleText));
+}
+
+// An emptied box shows neither the icon nor the description of the row that
+// was taken into it, however it was emptied (keys, the box's menu).
+TEST_F(LookTest, ClearingTheInputLeavesNoRowDescribed) {
+    const QString png = dir.root() + s("/green.png");
+    QImage green(32, 32, QImage::Format_ARGB32);
+    green.fill(Qt::green);
+    ASSERT_TRUE(green.save(png));
+    MemoryIndex index;
+    TMyShellItem item;
+    item.name = s("Zebra Paint");
+    item.path = png;
+    item.title = s("Painting program");
+    index.add(item);
+    sources.index = &index;
+    core.setup.autoprograms = true;
+    const std::function<void(QLineEdit&)> clears[] = {
+        [](QLineEdit& e) {
+            e.selectAll();
+            e.del();
+        },
+        [](QLineEdit& e) {
+            e.selectAll();
+            e.cut();
+        },
+        [](QLineEdit& e) { e.clear(); },
+        [](QLineEdit& e) {
+            e.selectAll();
+            QTest::keyClick(&e, Qt::Key_Backspace);
+        },
+    };
+    for (const auto& clear : clears) {
+        open();
+        choose("scale_dark.skn");
+        QTest::keyClicks(&window->input(), s("zeb"));
+        QTest::keyClick(&window->input(), Qt::Key_Down);
+        ASSERT_EQ(window->input().text(), s("Zebra Paint"));
+        ASSERT_EQ(window->titleLine().hint(), s("Painting program"));
+        ASSERT_TRUE(test::waitUntil([&] { return !window->inputIcon().itemIcon().isNull(); }));
+        window->input().setFocus();
+        clear(window->input());
+        ASSERT_TRUE(window->input().text().isEmpty());
+        EXPECT_TRUE(window->titleLine().hint().isEmpty());
+        EXPECT_TRUE(window->inputIcon().itemIcon().isNull()) << "the skin's icon again";
+        window.reset();
+    }
+}
+
+// A skin without a title line shows the hint in a small window of its own:
+// above the launcher, or below it when the launcher is at the screen's top;
+// it goes as soon as there is no hint.
+TEST_F(LookTest, WithoutATitleLineTheHintShowsBesideTheWindow) {
+    auto w = std::make_unique<TExeWord>();
+    w->keywords = s("weather");
+    w->command = s("https://example.org/?q=$U$");
+    w->comment = s("The forecast for a place");
+    core.store.append(std::move(w));
+    makeSkin("notitle.skn", "scale_dark.skn", "titleenabled=0\n");
+    open();
+    choose("notitle.skn");
+    ASSERT_FALSE(design().titleShown);
+    const QRect screen = window->screen()->geometry();
+    HintTip& tip = window->hintTip();
+    window->move(screen.left() + 100, screen.top() + 300);
+    window->input().setText(s("weather oslo"));
+    ASSERT_TRUE(tip.isVisible());
+    EXPECT_EQ(tip.text(), s("The forecast for a place"));
+    EXPECT_EQ(tip.geometry().bottom() + 1, window->frameGeometry().top());
+    EXPECT_EQ(tip.geometry().left(), window->frameGeometry().left());
+    EXPECT_TRUE(tip.timerActive());
+
+    window->input().clear();
+    EXPECT_FALSE(tip.isVisible()) << "no hint, no hint window";
+
+    window->move(screen.left() + 100, screen.top() + 20);
+    window->input().setText(s("weather oslo"));
+    ASSERT_TRUE(tip.isVisible());
+    EXPECT_EQ(tip.geometry().top(), window->frameGeometry().bottom() + 1);
+    window->move(screen.left() + 100, screen.top() + 21);
+    window->input().setText(s("weather bergen"));
+    EXPECT_EQ(tip.geometry().bottom() + 1, window->frameGeometry().top());
+    window->hide();
+    EXPECT_FALSE(tip.isVisible()) << "it goes with the launcher";
 }

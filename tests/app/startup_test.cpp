@@ -425,3 +425,32 @@ TEST(StartUpNotices, ADataFolderThatCannotBeUsedIsSaidAtStart) {
         EXPECT_TRUE(l.firstEnded());
     }
 }
+
+// A fresh install shows the look its default skin was made for (two-line
+// rows in 10-point text, readable descriptions and hints), as the README's
+// picture does; a settings file that holds its own look keeps it.
+TEST(FirstRun, AFreshInstallTakesTheDefaultSkinsLookAndStoredSettingsKeepTheirs) {
+    Launches fresh;
+    fresh.startFirst({s("-s")});
+    ASSERT_TRUE(fresh.firstListens()) << fresh.firstErr().toStdString();
+    fresh.end(false);
+    ASSERT_TRUE(fresh.firstEnded());
+    const QByteArray made = readFile(fresh.dir.file(s("lorvanta.ini")));
+    for (const char* line : {"listrowheight=36", "listfontsize=10", "fontsize=17",
+                             "listtitlecolor=11578531", // #A3ACB0
+                             "titlecolor=11376442"})    // #3A97AD
+        EXPECT_TRUE(made.contains(QByteArray("\r\n").append(line).append("\r\n"))) << line;
+
+    Launches stored;
+    stored.writeSettings([](CoreState& core) {
+        core.setup.listrowheight = 17;
+        core.setup.listfontsize = 8;
+    });
+    stored.startFirst({s("-s")});
+    ASSERT_TRUE(stored.firstListens()) << stored.firstErr().toStdString();
+    stored.end(false);
+    ASSERT_TRUE(stored.firstEnded());
+    const QByteArray kept = readFile(stored.dir.file(s("lorvanta.ini")));
+    EXPECT_TRUE(kept.contains("\r\nlistrowheight=17\r\n"));
+    EXPECT_TRUE(kept.contains("\r\nlistfontsize=8\r\n"));
+}

@@ -148,8 +148,10 @@ TEST_F(SkinFolder, TheDefaultSkinCarriesTheDefaultColours) {
     EXPECT_EQ(setup.outlinecolor, defaults.outlinecolor);
     EXPECT_EQ(setup.arrowcolor, defaults.arrowcolor);
     EXPECT_EQ(setup.fillcolor, defaults.fillcolor);
-    EXPECT_EQ(setup.titlecolor, defaults.titlecolor);
-    EXPECT_EQ(setup.listtitlecolor, derivedListTitleColour(defaults.textbackcolor));
+    // The hint and the descriptions are brighter than the settings' defaults,
+    // which read too faintly on the panel and on the selected row.
+    EXPECT_EQ(colourText(setup.titlecolor), s("#3A97AD"));
+    EXPECT_EQ(colourText(setup.listtitlecolor), s("#A3ACB0"));
     const Design& d = result.design;
     EXPECT_EQ(d.listFocusBack, QColor(0x22, 0x38, 0x5E));
     EXPECT_EQ(d.listFocusText, QColor(Qt::white));
@@ -181,20 +183,20 @@ TEST_F(SkinFolder, ThePictureSkinSpansWindowAndListWithOnePicture) {
 TEST_F(SkinFolder, TheLightSkinFollowsTheDesktopPalette) {
     palette.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xFF));
     palette.setColor(QPalette::Text, QColor(0x20, 0x20, 0x20));
-    palette.setColor(QPalette::Highlight, QColor(0x30, 0x8C, 0xC6));
+    palette.setColor(QPalette::Mid, QColor(0xA0, 0xA0, 0xA0));
     palette.setColor(QPalette::PlaceholderText, QColor(0x80, 0x80, 0x80));
     lorvanta::Setup setup;
     DesignResult result = choose(setup, s("scale_light.skn"));
     EXPECT_EQ(colourText(setup.textbackcolor), s("#FFFFFF"));
     EXPECT_EQ(colourText(setup.textcolor), s("#202020"));
-    EXPECT_EQ(colourText(setup.listtitlecolor), s("#808080"));
-    EXPECT_EQ(result.design.listFocusBack, QColor(0x30, 0x8C, 0xC6));
+    EXPECT_EQ(colourText(setup.listtitlecolor), s("#202020"));
+    EXPECT_EQ(result.design.listFocusBack, QColor(0xA0, 0xA0, 0xA0));
     EXPECT_EQ(setup.fontname, s("Sans Serif"));
 
     // The desktop turns dark; applying the design again (no skin chosen)
     // takes the new colours into the settings and the design.
     palette.setColor(QPalette::Base, QColor(0x10, 0x10, 0x10));
-    palette.setColor(QPalette::Highlight, QColor(0x88, 0x44, 0x22));
+    palette.setColor(QPalette::Mid, QColor(0x88, 0x44, 0x22));
     result = SetDesign(setup, QString(), context());
     EXPECT_EQ(colourText(setup.textbackcolor), s("#101010"));
     EXPECT_EQ(result.design.inputBack, QColor(0x10, 0x10, 0x10));

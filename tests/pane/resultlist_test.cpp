@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -363,6 +364,48 @@ TEST(RowPainterText, ShownTextAndFittedSubtitle) {
     EXPECT_TRUE(
         RowPainter::fitSubtitle(s("/a/very/long/path/indeed"), fm, 60).startsWith(s("...")));
     EXPECT_EQ(RowPainter::fitSubtitle(s("short"), fm, 200), s("short"));
+}
+
+// A subtitle too wide for its row ends with "..." after a whole word; only a
+// path shown in full keeps its end instead.
+TEST(RowPainterText, CutSubtitlesEndAtAWordUnlessTheyArePaths) {
+    QFont font(s("DejaVu Sans"));
+    font.setPointSize(10);
+    const QFontMetrics fm(font);
+    const int room = fm.horizontalAdvance(s(" - Reminder set: 20:0"));
+    const struct {
+        const char* subtitle;
+        bool fullPath;
+        const char* shown;
+    } cases[] = {
+        {" - Reminder set: 20:01 tomorrow", false, " - Reminder set:..."},
+        {" - Reminder set: 20:01 tomorrow", true, " - Reminder set:..."},
+        {" - Short", true, " - Short"},
+        {"[=] Reminder set: 20:01 tomorrow", true, "[=] Reminder set:..."},
+    };
+    for (const auto& c : cases) {
+        const QString shown = RowPainter::cutSubtitle(s(c.subtitle), fm, room, c.fullPath);
+        EXPECT_EQ(shown, s(c.shown)) << c.subtitle;
+        EXPECT_LE(fm.horizontalAdvance(shown), room);
+    }
+    const QString path = s(" - /home/ann/projects/launcher/report.txt");
+    EXPECT_EQ(RowPainter::cutSubtitle(path, fm, room, true),
+              RowPainter::fitSubtitle(path, fm, room))
+        << "a full path keeps its file name";
+    EXPECT_TRUE(RowPainter::cutSubtitle(path, fm, room, false).endsWith(s("...")));
+}
+
+// A description cut in its row shows whole in the row's tooltip.
+TEST_F(ResultListTest, ACutDescriptionShowsWholeInATooltip) {
+    const QString whole = s("Unapproved plugin: it runs with your rights once you approve it");
+    Rows rows;
+    rows.add(s("units")).describe({{s("units"), whole}});
+    show(rows, testLook(), 200);
+    const QPoint at = rowRect(0).center();
+    QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list.viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), whole);
+    QToolTip::hideText();
 }
 
 // A red picture for every row, through the icon cache: a placeholder first,

@@ -16,6 +16,10 @@ public:
     void setPrefix(const QString& prefix);
     void setHint(const QString& hint);
     const QString& hint() const { return hint_; }
+    // While a toast lies over it the line shows nothing, so that no piece
+    // of the hint shows beside a toast narrower than the line.
+    void setCovered(bool covered);
+    bool covered() const { return covered_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -24,14 +28,15 @@ protected:
 private:
     void refit();
     QString prefix_, hint_;
+    bool covered_ = false;
 };
 
-// A short message over the title line for kToastMs; a second one replaces
-// the first and starts the time again.
+// A short message over the title line for kToastMs, in place of `title`'s
+// hint; a second one replaces the first and starts the time again.
 class ToastPanel final : public QLabel {
     Q_OBJECT
 public:
-    explicit ToastPanel(QWidget* parent);
+    ToastPanel(QWidget* parent, TitleLine& title);
     void setColours(const QColor& text, const QColor& back);
     // Over `title` (the title line's place), at most `boxWidth` wide.
     void showToast(const QString& message, const QRect& title, int boxWidth, double scale);
@@ -41,6 +46,8 @@ public:
     void expire();
 
 private:
+    void finish();
+    TitleLine& title_;
     QTimer timer_;
 };
 
@@ -51,7 +58,25 @@ class StateBadge final : public QLabel {
 public:
     explicit StateBadge(QWidget* parent);
     void setColours(const QColor& text, const QColor& back);
-    void setLetters(const QString& letters, const QRect& title, double scale);
+    // On the title line's top and height, 8 before the panel's right edge.
+    void setLetters(const QString& letters, const QRect& title, int panelWidth, double scale);
+};
+
+// The hint in a small window of its own beside the launcher's, for a skin
+// without a title line; it goes after kHintMs.
+class HintTip final : public QLabel {
+    Q_OBJECT
+public:
+    explicit HintTip(QWidget* parent);
+    // `window` is the launcher's frame on `screen`, both in screen pixels.
+    void showHint(const QString& hint, const QRect& window, const QRect& screen, double scale);
+    bool timerActive() const { return timer_.isActive(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QTimer timer_;
 };
 
 } // namespace lorvanta

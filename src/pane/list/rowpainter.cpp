@@ -1,5 +1,7 @@
 #include "rowpainter.h"
 
+#include "appearance/title/titleline.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPolygon>
@@ -48,6 +50,17 @@ QString RowPainter::fitSubtitle(const QString& subtitle, const QFontMetrics& fm,
     while (!tail.isEmpty() && fm.horizontalAdvance(lead + tail) > width)
         tail.remove(0, 1);
     return lead + tail;
+}
+
+QString RowPainter::cutSubtitle(const QString& subtitle, const QFontMetrics& fm, int width,
+                                bool fullPath) {
+    if (fm.horizontalAdvance(subtitle) <= width) return subtitle;
+    QString bare = subtitle;
+    for (const QStringView lead : {u" - ", u"[=] "})
+        if (bare.startsWith(lead)) bare.remove(0, lead.size());
+    if (fullPath && titleHintIsPath(bare)) return fitSubtitle(subtitle, fm, width);
+    return elideAtWord(subtitle, width,
+                       [&fm](const QString& text) { return fm.horizontalAdvance(text); });
 }
 
 bool RowPainter::pinnedPictureInTheWay(const QRect& rect, int listHeight) const {
@@ -133,8 +146,9 @@ void RowPainter::paint(QPainter& p, const QRect& rect, const RowContent& row, in
             x = left + QFontMetrics(font).horizontalAdvance(shown);
             y = y1;
         }
-        if (look_.fullPathList) subtitle = fitSubtitle(subtitle, tfm, right - x);
-        if (x < right) p.drawText(QRect(x, y, right - x, rect.height()), kTextFlags, subtitle);
+        if (x < right)
+            p.drawText(QRect(x, y, right - x, rect.height()), kTextFlags,
+                       cutSubtitle(subtitle, tfm, right - x, look_.fullPathList));
     }
     if (numbered) {
         p.setPen(look_.text);

@@ -46,6 +46,11 @@ public:
     static QString shownText(const QString& text, const QString& folder = {}, int folderLimit = 0);
     // A subtitle cut to `width` pixels: " - ..." or "..." and the end of it.
     static QString fitSubtitle(const QString& subtitle, const QFontMetrics& fm, int width);
+    // A subtitle as drawn in `width` pixels: whole when it fits; else a path
+    // shown in full (`fullPath`) keeps its end (fitSubtitle), anything else
+    // its start up to a word and "...".
+    static QString cutSubtitle(const QString& subtitle, const QFontMetrics& fm, int width,
+                               bool fullPath);
 
 private:
     bool pinnedPictureInTheWay(const QRect& rect, int listHeight) const;

@@ -1,5 +1,6 @@
 #include "linuxplatform.h"
 
+#include "dialogcaption.h"
 #include "linuxenvironment.h"
 #include "linuxlauncher.h"
 #include "linuxshell.h"
@@ -35,6 +36,7 @@ public:
         QList<QAbstractButton*> made;
         for (const QString& b : buttons)
             made.append(box.addButton(b, QMessageBox::AcceptRole));
+        keepCaptionWhole(box);
         box.exec();
         return int(made.indexOf(box.clickedButton()));
     }
@@ -44,7 +46,9 @@ public:
             qWarning("%s: %s", qPrintable(caption), qPrintable(text));
             return;
         }
-        QMessageBox::warning(nullptr, caption, text);
+        QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok);
+        keepCaptionWhole(box);
+        box.exec();
     }
 };
 
