@@ -34,3 +34,6 @@ lorvanta_add_fuzzer(fuzz_textrules SOURCES textrules_fuzz.cpp LIBS lorvanta_text
 lorvanta_add_fuzzer(fuzz_layout SOURCES layout_fuzz.cpp LIBS lorvanta_windows)
 lorvanta_add_fuzzer(fuzz_timeofday SOURCES timeofday_fuzz.cpp LIBS lorvanta_commands)
 lorvanta_add_fuzzer(fuzz_richfile SOURCES richfile_fuzz.cpp LIBS lorvanta_text)
+
+# Keyword import: the reader of keyword files (".exc") from files and downloads.
+lorvanta_add_fuzzer(fuzz_keywordimport SOURCES keywordimport_fuzz.cpp LIBS lorvanta_keywords)
