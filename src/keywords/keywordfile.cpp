@@ -36,16 +36,6 @@ std::unique_ptr<TExeWord> exportable(const TExeWord& w) {
     return copy;
 }
 
-// The ini layer's idea of blank space at either end of a line.
-QStringView trimLine(QStringView s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= 0x20)
-        ++b;
-    while (e > b && s[e - 1].unicode() <= 0x20)
-        --e;
-    return s.sliced(b, e - b);
-}
-
 bool isNumberKey(QStringView key) {
     static const QStringList keys{QStringLiteral("open"),   QStringLiteral("key"),
                                   QStringLiteral("keymod"), QStringLiteral("iconidx"),
@@ -88,11 +78,11 @@ Problem checkText(const QString& text) {
     };
     for (QStringView raw : QStringView(text).tokenize(u'\n')) {
         ++lineNo;
-        const QStringView line = trimLine(raw);
+        const QStringView line = trimIni(raw);
         if (line.isEmpty() || line.front() == u';') continue;
         if (line.front() == u'[' && line.back() == u']') {
             if (Problem p = endSection(); p.line) return p;
-            const QStringView name = trimLine(line.sliced(1, line.size() - 2));
+            const QStringView name = trimIni(line.sliced(1, line.size() - 2));
             inSection = true;
             inKeyword = name.startsWith(u'W', Qt::CaseInsensitive);
             sawKeywords = false;
@@ -107,8 +97,8 @@ Problem checkText(const QString& text) {
             return {lineNo,
                     QStringLiteral("the line is neither a section, a setting nor a comment")};
         if (!inKeyword) continue;
-        const QStringView key = trimLine(line.first(eq));
-        const QString value = trimLine(line.sliced(eq + 1)).toString();
+        const QStringView key = trimIni(line.first(eq));
+        const QString value = trimIni(line.sliced(eq + 1)).toString();
         if (key.compare(u"keywords", Qt::CaseInsensitive) == 0) sawKeywords = true;
         int number = 0;
         if (isNumberKey(key) && !parseIniInteger(value, number))

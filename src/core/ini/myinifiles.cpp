@@ -11,11 +11,6 @@
 
 namespace lorvanta {
 
-namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
-const QString kBr = QStringLiteral("{BR}");
-
 // Every character up to the blank counts as space, as the file format has
 // always trimmed control characters along with blanks.
 QStringView trimIni(QStringView s) {
@@ -26,6 +21,11 @@ QStringView trimIni(QStringView s) {
         --e;
     return s.sliced(b, e - b);
 }
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kBr = QStringLiteral("{BR}");
 
 // Tabs aside, no setting holds a control character: one there is a flipped
 // byte or a stray key of a paste, and would make the file look damaged.

@@ -126,21 +126,27 @@ private:
 
 // Why an ini file cannot be trusted, or an empty string when it can:
 // - it holds a NUL character (outside UTF-16 or UTF-32, which
-//   detectTextEncoding recognises by their zero bytes). Other control
-//   characters are no sign of damage here: a value may hold them, and a file
-//   the program wrote must always read again; the program never writes a NUL;
-// - it has lines but no section, or fewer section and "key=value" lines than
-//   other lines (lines before the first section count as other: they are
-//   dropped on the next save). Blank and ";" lines do not count;
+//   detectTextEncoding recognises by their zero bytes), or a line holds
+//   another control character than a tab (its final CR aside): the program
+//   reads and writes every one as U+FFFD, so it never writes one;
+// - it is marked as UTF-8 and holds bytes that are not UTF-8;
+// - it has lines but no section, text before its first section (reading
+//   skips it, so a save would drop it), or fewer section and "key=value"
+//   lines than other lines. Blank and ";" lines do not count;
 // - it was cut short. The program writes UTF-8 with byte order mark, CR LF
 //   line ends and an empty line at the end; a file in that form that lacks
-//   the empty line at the end lost its tail. Hand-edited files are spared:
-//   a file with a bare LF or without byte order mark is never judged cut,
-//   nor one whose last section comes after `lastSection` (the section the
-//   program writes last, when it names one), as a section typed at the end
-//   of the file by hand does. A cut that falls exactly between two sections
-//   leaves a well-formed file and cannot be seen.
+//   the empty line at the end lost its tail, as did one of only its byte
+//   order mark. Hand-edited files are spared: a file without byte order
+//   mark, one whose last line end is a bare LF or with two bare LFs or more
+//   (an editor's), or one whose last section comes after `lastSection` (the
+//   section the program writes last, when it names one) is never judged
+//   cut. A cut that falls exactly between two sections leaves a well-formed
+//   file and cannot be seen.
 QString iniFileDamage(const DecodedText& decoded, const QString& lastSection = {});
+
+// A line, a name or a value without the blank space the file format trims at
+// either end (every character up to the blank, control characters included).
+QStringView trimIni(QStringView s);
 
 // The "{BR}" marking of line breaks inside one-line values.
 QString EncodeMultiLineValue(const QString& value);
