@@ -43,6 +43,8 @@ LauncherShell::LauncherShell(CoreState& core, const DataFolder& folder,
       winKeyHook_(core.setup, platform.keys, platform.hotkeys,
                   [this](quint32 time) { handler_.HotOpen(HotkeyHandler::kHotOpenLockMs, time); }) {
     window_.setShowHide(&showHide_);
+    // Imported and removed keywords take and give up their hotkeys here.
+    window_.keywordHotkeys().setManager(&manager_);
     window_.installEventFilter(this);
     window_.input().installEventFilter(this);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
@@ -57,6 +59,7 @@ LauncherShell::~LauncherShell() {
     window_.engine().execution.setAfterTopLevel({});
     stop();
     window_.setShowHide(nullptr);
+    window_.keywordHotkeys().setManager(nullptr);
 }
 
 void LauncherShell::start(bool silent, bool safeMode) {

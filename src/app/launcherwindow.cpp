@@ -4,6 +4,7 @@
 #include "commands/engine.h"
 #include "core/history/pinning.h"
 #include "core/list/rowsubtitle.h"
+#include "keywords/widgets/keywordtransfer.h"
 #include "listwiring.h"
 #include "pane/resultpane.h"
 #include "platform/linux/dialogcaption.h"
@@ -150,6 +151,7 @@ LauncherWindow::LauncherWindow(CoreState& core, const DataFolder& folder,
     setMouseTracking(true); // the sizing cursor at the right edge
     edit_->window = this;
     engine_.minus.setTargets(this);
+    buildKeywordTransfer();
     connectList(platform);
     describing_->index = sources.index;
     connectPane();
@@ -206,6 +208,7 @@ void LauncherWindow::connectInput() {
 }
 
 LauncherWindow::~LauncherWindow() {
+    keywords_.reset(); // its download and dialogs refer to the window
     // The pane's list draws from the icon cache, which goes after it.
     delete pane_;
 }

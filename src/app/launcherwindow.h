@@ -7,6 +7,7 @@
 #include "core/input/inputbox.h"
 #include "core/input/inputcontroller.h"
 #include "core/list/displaymodel.h"
+#include "keywordhotkeys.h"
 #include "previouswindow.h"
 #include "subsystems.h"
 
@@ -36,6 +37,7 @@ class TitleLine;
 class ToastPanel;
 class StateBadge;
 class HintTip;
+class KeywordTransfer;
 namespace platform {
 struct Platform;
 class Shell;
@@ -171,6 +173,18 @@ public:
     bool addNoteFromInput(const QString& text) override;
     bool openNotes(const QString& text) override;
     bool reloadPlugins() override;
+    // keywordwiring.cpp: keyword import and export, each page a dialog of
+    // its own until the settings dialog hosts them. Of the settings pages
+    // only the URL import is there.
+    bool openSettings(Page page, const QString& parameter) override;
+    bool openImportFromFile() override;
+    bool openStartMenuImporter() override;
+    bool openExporter() override;
+    // The scan for keywords that can only fail, and the page to remove them.
+    void scanInvalidKeywords();
+    KeywordTransfer& keywordTransfer() { return *keywords_; }
+    // The shell's hotkey registry for what import and removal change.
+    ManagerHotkeyHooks& keywordHotkeys() { return keywordHotkeys_; }
 
     // Sizes the launcher as the show/hide logic allows (its minimum width,
     // the list below it) and puts its top-left corner at the frame's.
@@ -248,6 +262,7 @@ private:
     Describing* describing() const;
     void connectInput();
     void notAvailable(const QString& feature);
+    void buildKeywordTransfer();
     class Box;
     class InputArea;
     void applyLook();
@@ -320,6 +335,8 @@ private:
     bool closing_ = false;
     QString lastToast_;
     class QMenu* menu_ = nullptr;
+    ManagerHotkeyHooks keywordHotkeys_;
+    std::unique_ptr<KeywordTransfer> keywords_;
 };
 
 } // namespace lorvanta

@@ -3,6 +3,7 @@
 
 #include "app/desktopservices.h"
 #include "app/exitsave.h"
+#include "app/keywordhotkeys.h"
 #include "app/launchershell.h"
 #include "app/launcherwindow.h"
 #include "app/noticesink.h"
@@ -12,6 +13,7 @@
 #include "commands/engine.h"
 #include "core/corestate.h"
 #include "core/ini/atomicfile.h"
+#include "core/ini/savefailure.h"
 #include "core/list/candidatelist.h"
 #include "core/list/recentdocs.h"
 #include "core/util/notices.h"
@@ -19,6 +21,7 @@
 #include "index/iconprecacher.h"
 #include "index/indexcommands.h"
 #include "index/indexservice.h"
+#include "keywords/autoimport.h"
 #include "pane/icons/iconthemefiles.h"
 #include "pane/resultpane.h"
 #include "platform/linux/inotifywatch.h"
@@ -119,10 +122,14 @@ public:
         if (read == SettingsFile::ReadResult::FirstRun)
             LoadSkinFile(s, s.skinname, true, os_.platform().environment.programFolder(),
                          QApplication::palette());
-        // Steps of subsystems still to come: first-run wizard, skin, import
-        // worker, clipboard history, plugins. The hotkeys and the
-        // Super-key gestures start with the shell, the index after it.
+        // Steps of subsystems still to come: first-run wizard, skin,
+        // clipboard history, plugins. The hotkeys and the Super-key gestures
+        // start with the shell, the index after it.
         applyPriority(s.priority);
+        // The automatic keyword import reads on its worker either way and
+        // merges here once the event loop runs; `importurlfast` only starts
+        // it before the window.
+        if (s.importurlfast) startAutoImport();
         const QString program =
             os_.platform().environment.programFolder() + QStringLiteral("lorvanta");
         setAutostart(s.autostart, program);
@@ -156,6 +163,8 @@ public:
         if (start_.safeMode) window_->setNewWord(QStringLiteral(" Started in safemode"));
         const bool silent = start_.silent && s.hide;
         shell_->start(silent, start_.safeMode);
+        importHotkeys_.setManager(&shell_->hotkeys());
+        if (!s.importurlfast) startAutoImport();
         if (!silent) window_->showAndFocus();
         if (!start_.sentPath.isEmpty()) window_->addDroppedPath(start_.sentPath);
         startIndex();
@@ -173,7 +182,10 @@ public:
         sink_->detach();
         window_->setClosing();
         window_->engine().timers.stop();
+        // Its download ends on the closing flag; nothing it read is merged.
+        if (autoImport_) autoImport_->close();
         shell_->stop();
+        importHotkeys_.setManager(nullptr);
         window_->hide();
         if (indexService_) indexService_->shutdown();
         if (iconCacher_) iconCacher_->stop();
@@ -336,6 +348,35 @@ private:
         iconCacher_->start(core_.history, core_.store);
     }
 
+    // The keyword file `importurl` names, imported on the import worker (not
+    // in safe mode). Its outcome is not shown at start-up; why nothing came
+    // goes to the log.
+    void startAutoImport() {
+        if (start_.safeMode || core_.setup.importurl.trimmed().isEmpty()) return;
+        autoImport_ = std::make_unique<AutoImporter>(core_.store, core_.setup, folder_.path(),
+                                                     &importHotkeys_);
+        QObject::connect(autoImport_.get(), &AutoImporter::finished,
+                         [this](const AutoImportResult& r) { autoImported(r); });
+        autoImport_->start();
+    }
+
+    void autoImported(const AutoImportResult& r) {
+        if (closing_) return;
+        if (r.added + r.replaced == 0) {
+            if (!r.detail.isEmpty())
+                QTextStream(stderr) << "lorvanta: automatic keyword import: " << r.detail << "\n";
+            return;
+        }
+        // Saved at once, as every change of the keywords is.
+        if (!window_) {
+            reportSave(core_.file.WriteSettings(false));
+            return;
+        }
+        window_->forgetDescriptions();
+        reportSave(core_.file.WriteSettings(false), *window_,
+                   QStringLiteral("Keywords imported automatically but not saved"));
+    }
+
     void fireStartUpKeys() {
         using T = FirstStart::Text;
         if (start_.textAction == T::Execute)
@@ -366,6 +407,9 @@ private:
     std::unique_ptr<LauncherWindow> window_;
     std::unique_ptr<NoticeSink> sink_;
     std::unique_ptr<LauncherShell> shell_;
+    ManagerHotkeyHooks importHotkeys_;
+    // Declared after what it merges into and reports to: it ends first.
+    std::unique_ptr<AutoImporter> autoImport_;
     std::deque<InstanceMessage> waiting_;
     // Until the settings are read: an end asked for now ends at once.
     bool reading_ = true;

@@ -81,6 +81,10 @@ bool LauncherWindow::handleMenuKey(QKeyEvent* e) {
         action = [this] { showHintNow(); };
     else if (!alt && !shift && k == Qt::Key_F5)
         action = [this] { applyDesign(); };
+    else if (!alt && !shift && k == Qt::Key_I)
+        action = [this] { openStartMenuImporter(); };
+    else if (!alt && !shift && k == Qt::Key_U)
+        action = [this] { openSettings(Page::ImportUrl, {}); };
     if (!action) return false;
     action();
     return true;
@@ -124,8 +128,9 @@ void LauncherWindow::buildMenu() {
     add(QStringLiteral("Reverse"), "Ctrl+R", [this] { controller_->ProcessInput(5); });
     add(QStringLiteral("Show Hint"), "Ctrl+T", [this] { showHintNow(); });
     add(QStringLiteral("Reload Skin"), "Ctrl+F5", [this] { applyDesign(); });
-    later(QStringLiteral("Import from Start-Menu..."), "Ctrl+I", "Keyword import is");
-    later(QStringLiteral("Import From a URL..."), "Ctrl+U", "Keyword import is");
+    add(QStringLiteral("Import from Start-Menu..."), "Ctrl+I", [this] { openStartMenuImporter(); });
+    add(QStringLiteral("Import From a URL..."), "Ctrl+U",
+        [this] { openSettings(Page::ImportUrl, {}); });
     later(QStringLiteral("Help"), "F1", "The online help is");
     menu_->addSeparator();
     add(QStringLiteral("Hide (Shift+Esc)"), nullptr, [this] { hideWindow(); });

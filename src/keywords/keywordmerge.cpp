@@ -45,10 +45,12 @@ MergeReport mergeImported(std::vector<std::unique_ptr<TExeWord>> records, Keywor
             [[fallthrough]];
         case MergeAnswer::NoToAll:
             report.skipped << record->keywords;
+            report.skippedFor << existing->keywords;
             break;
         case MergeAnswer::Yes:
         case MergeAnswer::YesToAll:
             hotkeys.unregisterHotkey(*existing);
+            report.replacedWas << existing->keywords;
             existing->Clone(*record); // every field; the keyword stays the same object
             hotkeys.registerHotkey(*existing);
             report.replaced << existing->keywords;
@@ -62,6 +64,21 @@ MergeReport mergeImported(std::vector<std::unique_ptr<TExeWord>> records, Keywor
     }
     store.rebuildTagList();
     return report;
+}
+
+MergeReport previewMerge(std::span<const TExeWord* const> records, const KeywordStore& store,
+                         MergePrompt& prompt) {
+    // The merge itself on copies, so that the preview cannot drift from it:
+    // a record meets the keywords appended or renamed before it just the same.
+    KeywordStore scratch;
+    for (const TExeWord* w : store.all())
+        scratch.append(std::make_unique<TExeWord>(*w));
+    std::vector<std::unique_ptr<TExeWord>> copies;
+    copies.reserve(records.size());
+    for (const TExeWord* r : records)
+        if (r) copies.push_back(std::make_unique<TExeWord>(*r));
+    NoHotkeyHooks hotkeys;
+    return mergeImported(std::move(copies), scratch, prompt, hotkeys);
 }
 
 int removeKeywords(std::span<const TExeWord* const> words, KeywordStore& store,

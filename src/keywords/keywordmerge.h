@@ -45,6 +45,24 @@ struct MergeReport {
     QStringList added;    // appended as new keywords (no conflict, or Ignore)
     QStringList replaced; // took the place of an existing keyword's fields
     QStringList skipped;  // left out (No, No to All)
+    // Beside `replaced` and `skipped`, one for each: the names the existing
+    // keyword it met had before the merge.
+    QStringList replacedWas;
+    QStringList skippedFor;
+};
+
+// The same answer to every question, for callers that ask nobody (the
+// command-line client): Yes to All replaces, No to All leaves the existing
+// keywords alone, Ignore adds the imported ones beside them.
+class FixedAnswerPrompt final : public MergePrompt {
+public:
+    explicit FixedAnswerPrompt(MergeAnswer answer) : answer_(answer) {}
+    MergeAnswer askReplace(const QString&, const TExeWord&, const TExeWord&) override {
+        return answer_;
+    }
+
+private:
+    MergeAnswer answer_;
 };
 
 // Merges `records` (the checked entries, in list order) into `store`. For
@@ -57,6 +75,13 @@ struct MergeReport {
 // registered. Afterwards the tag list is rebuilt.
 MergeReport mergeImported(std::vector<std::unique_ptr<TExeWord>> records, KeywordStore& store,
                           MergePrompt& prompt, KeywordHotkeyHooks& hotkeys);
+
+// What mergeImported would report for copies of `records` with the same
+// answers, worked out on a copy of the store: neither the store nor the
+// records change and no hotkey is touched. `prompt` is asked as the merge
+// would ask it, so it should answer without asking anybody.
+MergeReport previewMerge(std::span<const TExeWord* const> records, const KeywordStore& store,
+                         MergePrompt& prompt);
 
 // The invalid-keyword page's OK (with SelectionPage::checkedKeywords):
 // removes the keywords from the store, unregistering their hotkeys first,

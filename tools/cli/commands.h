@@ -31,6 +31,11 @@ int runCalc(const QString& dataFolder, const QStringList& args, Output& o);
 // `index [--rebuild]` and `index --test FOLDER [--ext EXTENSIONS] [--level N]`.
 int runIndex(const QString& dataFolder, const QStringList& args, Output& o);
 
+// `export [--only NAME...] [--description TEXT] [--no-tags] [--no-hotkeys]
+// [--no-icons] FILE` and `import [--dry-run] [--replace] FILE|URL`.
+int runExport(const QString& dataFolder, const QStringList& args, Output& o);
+int runImport(const QString& dataFolder, const QStringList& args, Output& o);
+
 extern const char kUsage[];
 
 } // namespace lorvanta::cli

@@ -1,5 +1,5 @@
 // lorvanta-cli: answers on standard output what the launcher would do with
-// an input, on a data folder it only reads.
+// an input, on a data folder it only reads; and exports and imports keywords.
 
 #include "commands.h"
 
@@ -53,6 +53,10 @@ int main(int argc, char** argv) {
         code = runCalc(data, args, o);
     else if (command == u"index")
         code = runIndex(data, args, o);
+    else if (command == u"export")
+        code = runExport(data, args, o);
+    else if (command == u"import")
+        code = runImport(data, args, o);
     else
         o.err = kUsage;
     std::fwrite(o.out.constData(), 1, size_t(o.out.size()), stdout);
