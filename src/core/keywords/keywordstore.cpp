@@ -30,6 +30,23 @@ TExeWord& KeywordStore::prepend(std::unique_ptr<TExeWord> word) {
     return *words_.front();
 }
 
+TExeWord& KeywordStore::insert(int index, std::unique_ptr<TExeWord> word) {
+    const auto at = words_.begin() + std::clamp(index, 0, size());
+    return **words_.insert(at, std::move(word));
+}
+
+void KeywordStore::move(int from, int to) {
+    if (from < 0 || from >= size() || to < 0 || to >= size() || from == to) return;
+    auto word = std::move(words_[size_t(from)]);
+    words_.erase(words_.begin() + from);
+    words_.insert(words_.begin() + to, std::move(word));
+}
+
+void KeywordStore::sortBy(const std::function<bool(const TExeWord&, const TExeWord&)>& less) {
+    std::stable_sort(words_.begin(), words_.end(),
+                     [&](const auto& a, const auto& b) { return less(*a, *b); });
+}
+
 template <class Pred> void KeywordStore::eraseIf(Pred doomed) {
     std::erase_if(words_, [&](const auto& w) {
         if (!doomed(*w)) return false;

@@ -27,6 +27,12 @@ public:
 
     TExeWord& append(std::unique_ptr<TExeWord> word);
     TExeWord& prepend(std::unique_ptr<TExeWord> word);
+    // Puts `word` at `index` (clamped to 0..size()).
+    TExeWord& insert(int index, std::unique_ptr<TExeWord> word);
+    // The record at `from` ends up at `to`; the others keep their order.
+    void move(int from, int to);
+    // A stable reorder, as the keyword editor sorts by one of its columns.
+    void sortBy(const std::function<bool(const TExeWord&, const TExeWord&)>& less);
     void remove(const TExeWord* word); // destroys it
     void clear();
     // The record with this uid (TExeWord::uid), or nothing once it is gone.

@@ -8,8 +8,28 @@ namespace lorvanta {
 
 namespace {
 
-#define SETUP_KEY(name, type, def, owner, flag)                                                    \
-    SetupKeyDef{u"" #name, SetupType::type, u"" def, owner, SetupFlag::flag, &Setup::name},
+// The words the table uses for what a value may be.
+namespace setupdecl {
+constexpr SetupLimits plain{};
+constexpr SetupLimits colour{SetupLimitKind::Colour, 0, 0xFFFFFF, nullptr};
+constexpr SetupLimits colourText{SetupLimitKind::ColourText, 0, 0, nullptr};
+constexpr SetupLimits path{SetupLimitKind::Path, 0, 0, nullptr};
+constexpr SetupLimits font{SetupLimitKind::Font, 0, 0, nullptr};
+constexpr SetupLimits nonEmpty{SetupLimitKind::NonEmpty, 0, 0, nullptr};
+constexpr SetupLimits range(int min, int max) {
+    return {SetupLimitKind::Range, min, max, nullptr};
+}
+constexpr SetupLimits choices(const char16_t* list) {
+    return {SetupLimitKind::Choices, 0, 0, list};
+}
+} // namespace setupdecl
+
+using namespace setupdecl;
+
+#define SETUP_KEY(name, type, def, owner, flag, group, apply, limits, caption, help)               \
+    SetupKeyDef{u"" #name,       SetupType::type, u"" def,           owner,                        \
+                SetupFlag::flag, &Setup::name,    SetupGroup::group, SetupApply::apply,            \
+                limits,          u"" caption,     u"" help},
 const SetupKeyDef kKeys[] = {
 #include "setupkeys.inc"
 };
@@ -22,20 +42,24 @@ QString keyName(const SetupKeyDef& k) {
 }
 
 // Stores `text` into the member of `k` the way the file layer reads it;
-// unreadable text leaves the member unchanged.
-void assignText(Setup& s, const SetupKeyDef& k, const QString& text) {
-    std::visit(
+// unreadable text leaves the member unchanged and answers false.
+bool assignText(Setup& s, const SetupKeyDef& k, const QString& text) {
+    return std::visit(
         [&](auto member) {
             using T = std::remove_cvref_t<decltype(s.*member)>;
             if constexpr (std::is_same_v<T, QString>) {
                 s.*member = text;
+                return true;
             } else if constexpr (std::is_same_v<T, double>) {
                 bool ok = false;
                 const double v = QLocale::c().toDouble(text, &ok);
                 if (ok) s.*member = v;
+                return ok;
             } else {
                 int v = 0;
-                if (parseIniInteger(text, v)) s.*member = T(v);
+                if (!parseIniInteger(text, v)) return false;
+                s.*member = T(v);
+                return true;
             }
         },
         k.member);
@@ -76,6 +100,48 @@ Setup::Setup() {
     ReadSetup(TMemIniFile::FromText(QString()), *this);
 }
 
+QString setupGroupCaption(SetupGroup group) {
+    switch (group) {
+    case SetupGroup::General:
+        return QStringLiteral("General");
+    case SetupGroup::Hotkeys:
+        return QStringLiteral("Hotkeys and Super key");
+    case SetupGroup::List:
+        return QStringLiteral("List and completion");
+    case SetupGroup::History:
+        return QStringLiteral("History and pinned");
+    case SetupGroup::Index:
+        return QStringLiteral("Index folders");
+    case SetupGroup::Clipboard:
+        return QStringLiteral("Clipboard");
+    case SetupGroup::Notes:
+        return QStringLiteral("Notes");
+    case SetupGroup::Plugins:
+        return QStringLiteral("Plugins");
+    case SetupGroup::Appearance:
+        return QStringLiteral("Appearance");
+    case SetupGroup::Browser:
+        return QStringLiteral("Browser");
+    case SetupGroup::Incognito:
+        return QStringLiteral("Incognito");
+    case SetupGroup::Advanced:
+        return QStringLiteral("Advanced");
+    }
+    return QString();
+}
+
+QList<SetupChoice> setupChoices(const SetupKeyDef& key) {
+    QList<SetupChoice> out;
+    if (key.limits.kind != SetupLimitKind::Choices || !key.limits.choices) return out;
+    const QString list = QString::fromUtf16(key.limits.choices);
+    for (const QString& item : list.split(u'|', Qt::SkipEmptyParts)) {
+        const qsizetype eq = item.indexOf(u'=');
+        if (eq < 0) continue;
+        out.append({item.left(eq), item.mid(eq + 1)});
+    }
+    return out;
+}
+
 std::span<const SetupKeyDef> setupKeys() {
     return kKeys;
 }
@@ -100,6 +166,10 @@ QString setupValueText(const Setup& s, const SetupKeyDef& k) {
                 return QLocale::c().toString(s.*member, 'g', 15);
         },
         k.member);
+}
+
+bool setSetupValueText(Setup& s, const SetupKeyDef& k, const QString& text) {
+    return assignText(s, k, text);
 }
 
 void ReadSetup(const TMemIniFile& ini, Setup& s) {

@@ -87,26 +87,12 @@ SuperKeyOutcome SuperKeyMachine::release(quint32 now) {
 }
 
 QStringList winKeyModeCaptions() {
-    // Raw key events only observe: Super always reaches the desktop too, and
-    // nothing can be held back or sent in its place.
-    const QString reaches = QStringLiteral(" (on Linux, Win still reaches the desktop)");
-    const QString nothing =
-        QStringLiteral(" (on Linux this does nothing: Win cannot be held back from the desktop)");
-    return {
-        QStringLiteral("No override (Windows default)"),
-        QStringLiteral("Win opens Lorvanta, press twice opens Start menu") + reaches,
-        QStringLiteral("Win opens Start menu, press twice opens Lorvanta") + reaches,
-        QStringLiteral("Win opens Lorvanta, Ctrl+Esc opens Start menu") + reaches,
-        QStringLiteral("Win opens Lorvanta, Shift+Win opens Start menu") +
-            QStringLiteral(
-                " (on Linux, Win still reaches the desktop and Shift+Win is left to it)"),
-        QStringLiteral("Win opens Start menu, Shift+Win opens Lorvanta"),
-        QStringLiteral("Win opens nothing, twice opens Lorvanta (gaming etc.)") + reaches,
-        QStringLiteral("Win opens nothing, twice opens Start menu (gaming etc.)") + nothing,
-        QStringLiteral("Win opens nothing (gaming etc.)") + nothing,
-        QStringLiteral("Win+R opens Lorvanta"),
-        QStringLiteral("Win+Z opens Lorvanta (Legacy)"),
-    };
+    // The settings table lists the modes, with a note where Linux cannot
+    // hold Super back from the desktop.
+    QStringList captions;
+    for (const SetupChoice& c : setupChoices(*findSetupKey(u"hookwin")))
+        captions.append(c.label);
+    return captions;
 }
 
 QList<int> winKeyModes(const Setup& setup) {
