@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -49,6 +50,10 @@ struct EnvGuard {
     bool had;
     QByteArray old;
 };
+
+// Every file below `dir` (hidden ones and sub-folders included) with its
+// bytes, to prove that nothing was written.
+QMap<QString, QByteArray> fileSnapshot(const QString& dir);
 
 // Keeps the event loop going (timers, child processes, an instance in the
 // test process) until `done` holds; false when it never did within `ms`.

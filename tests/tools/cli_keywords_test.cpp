@@ -49,17 +49,6 @@ CliRun cli(const QStringList& args) {
     return r;
 }
 
-// Every file below `dir` with its bytes, to prove nothing was written.
-QMap<QString, QByteArray> snapshot(const QString& dir) {
-    QMap<QString, QByteArray> files;
-    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString f = it.next();
-        files.insert(f, readFile(f));
-    }
-    return files;
-}
-
 struct Fields {
     const char* names;
     const char* command;
@@ -284,13 +273,13 @@ protected:
     // The dry run's lines, then the import's: the same but for the last.
     void expectDryRunThenImport(const QStringList& options, const QStringList& lines,
                                 const QString& counts) {
-        const auto before = snapshot(dir.root());
+        const auto before = test::fileSnapshot(dir.root());
         const CliRun dry =
             cli(data(dir, QStringList{s("import"), s("--dry-run")} + options + QStringList{file}));
         ASSERT_EQ(dry.code, 0) << dry.err.toStdString();
         EXPECT_EQ(dry.lines,
                   lines + QStringList{s("dry run: ") + counts + s("; nothing was changed")});
-        EXPECT_EQ(snapshot(dir.root()), before) << "the dry run wrote";
+        EXPECT_EQ(test::fileSnapshot(dir.root()), before) << "the dry run wrote";
         const CliRun real = cli(data(dir, QStringList{s("import")} + options + QStringList{file}));
         ASSERT_EQ(real.code, 0) << real.err.toStdString();
         EXPECT_EQ(real.lines, lines + QStringList{counts + s(": ") + dir.file(s("lorvanta.ini"))});
@@ -335,7 +324,7 @@ TEST_F(CliImportConflicts, AFileThatDoesNotReadChangesNothingAndNamesTheLine) {
     text.replace("keywords=new1", "this line is no setting");
     writeFile(file, text);
     const qsizetype line = text.left(text.indexOf("this line")).count('\n') + 1;
-    const auto before = snapshot(dir.root());
+    const auto before = test::fileSnapshot(dir.root());
     for (const QStringList& options :
          {QStringList{}, QStringList{s("--replace")}, QStringList{s("--dry-run")}}) {
         const CliRun r = cli(data(dir, QStringList{s("import")} + options + QStringList{file}));
@@ -346,7 +335,7 @@ TEST_F(CliImportConflicts, AFileThatDoesNotReadChangesNothingAndNamesTheLine) {
                              .arg(file)
                              .arg(line));
     }
-    EXPECT_EQ(snapshot(dir.root()), before);
+    EXPECT_EQ(test::fileSnapshot(dir.root()), before);
 }
 
 // The import writes the settings file only where the launcher would find
@@ -371,13 +360,13 @@ TEST_F(CliImportConflicts, RefusedWhereTheLauncherMustLookFirstAndWhileItRuns) {
     };
     for (const auto& c : cases) {
         c.arrange();
-        const auto before = snapshot(dir.root());
+        const auto before = test::fileSnapshot(dir.root());
         for (const QStringList& options : {QStringList{}, QStringList{s("--dry-run")}}) {
             const CliRun r = cli(data(dir, QStringList{s("import")} + options + QStringList{file}));
             EXPECT_EQ(r.code, 1) << c.what;
             EXPECT_TRUE(r.err.contains(s(c.says))) << c.what << ": " << r.err.toStdString();
         }
-        EXPECT_EQ(snapshot(dir.root()), before) << c.what;
+        EXPECT_EQ(test::fileSnapshot(dir.root()), before) << c.what;
         QFile::remove(dir.file(s("lorvanta.ini.bak")));
         writeFile(ini, saved);
     }
@@ -388,7 +377,7 @@ TEST_F(CliImportConflicts, RefusedWhereTheLauncherMustLookFirstAndWhileItRuns) {
     QDir().mkpath(runtime);
     auto launcher = std::make_unique<DataFolderLock>();
     ASSERT_EQ(launcher->take(dir.path(), runtime), DataFolderLock::Result::Held);
-    const auto before = snapshot(dir.root());
+    const auto before = test::fileSnapshot(dir.root());
     const CliRun refused = cli(data(dir, {s("import"), file}));
     EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(refused.lines.isEmpty());
@@ -399,7 +388,7 @@ TEST_F(CliImportConflicts, RefusedWhereTheLauncherMustLookFirstAndWhileItRuns) {
                                          "nothing was imported.")))
         << refused.err.toStdString();
     EXPECT_EQ(cli(data(dir, {s("import"), s("--dry-run"), file})).code, 0);
-    EXPECT_EQ(snapshot(dir.root()), before);
+    EXPECT_EQ(test::fileSnapshot(dir.root()), before);
     // Once it has gone, the import goes ahead, and lets go of the folder.
     launcher.reset();
     EXPECT_EQ(cli(data(dir, {s("import"), file})).code, 0);
@@ -430,7 +419,7 @@ TEST(CliKeywords, ImportFromAnAddressOfALocalServer) {
 
     // Failures name the address and the reason, and leave nothing behind:
     // no keyword, no work file.
-    const auto before = snapshot(dir.root());
+    const auto before = test::fileSnapshot(dir.root());
     const struct {
         QByteArray path;
         const char* says;
@@ -444,14 +433,14 @@ TEST(CliKeywords, ImportFromAnAddressOfALocalServer) {
             EXPECT_TRUE(r.err.contains(s(f.says))) << r.err.toStdString();
         }
     }
-    EXPECT_EQ(snapshot(dir.root()), before);
+    EXPECT_EQ(test::fileSnapshot(dir.root()), before);
 
     const CliRun dry = cli(data(dir, {s("import"), s("--dry-run"), server.url("/moved")}));
     EXPECT_EQ(dry.code, 0) << dry.err.toStdString();
     EXPECT_EQ(dry.lines,
               (QStringList{s("add d,docs"), s("dry run: 1 added, 0 replaced, 0 left alone; nothing "
                                               "was changed")}));
-    EXPECT_EQ(snapshot(dir.root()), before);
+    EXPECT_EQ(test::fileSnapshot(dir.root()), before);
     EXPECT_EQ(server.hits("/keys.exc"), 1);
 
     const CliRun real = cli(data(dir, {s("import"), server.url("/keys.exc")}));

@@ -45,17 +45,6 @@ CliRun cli(const QStringList& args, const QMap<QString, QString>& vars = {}) {
     return r;
 }
 
-// Every file below `dir` with its bytes, to prove nothing was written.
-QMap<QString, QByteArray> snapshot(const QString& dir) {
-    QMap<QString, QByteArray> files;
-    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString f = it.next();
-        files.insert(f, readFile(f));
-    }
-    return files;
-}
-
 // A data folder as the launcher leaves it.
 void writeDataFolder(TempDataFolder& dir, const std::function<void(CoreState&)>& fill) {
     CoreState core(DataFolder::at(dir.path()), dir.fake.platform());
@@ -102,13 +91,13 @@ TEST(Cli, ListPrintsTheRowsTheInputWouldShow) {
           s("===== Keywords ====="), s("g"), s("gmail"), s("notes")}},
         {{s("list"), s("gmail"), s("in")}, {s("===== History ====="), s("gmail inbox")}},
     };
-    const auto before = snapshot(dir.root());
+    const auto before = test::fileSnapshot(dir.root());
     for (const Case& c : cases) {
         const CliRun r = cli(data + c.args);
         EXPECT_EQ(r.code, 0) << r.err.toStdString();
         EXPECT_EQ(r.lines, c.lines) << c.args.join(u' ').toStdString();
     }
-    EXPECT_EQ(snapshot(dir.root()), before) << "the data folder is only read";
+    EXPECT_EQ(test::fileSnapshot(dir.root()), before) << "the data folder is only read";
 }
 
 TEST(Cli, FuzzyOverKeywordsAndAListOfNames) {
@@ -213,7 +202,7 @@ TEST(Cli, ListReadsTheClipStoreAndTheNotes) {
     writeFile(dir.file(s("notes/Ideas.txt")), "bread machine\r\n");
 
     const QStringList data{s("--data"), dir.path(), s("list")};
-    const auto before = snapshot(dir.root());
+    const auto before = test::fileSnapshot(dir.root());
     const QStringList clips = cli(data + QStringList{s("clips")}).lines;
     EXPECT_TRUE(clips.indexOf(s("second copied")) >= 0 &&
                 clips.indexOf(s("second copied")) < clips.indexOf(s("first copied")))
@@ -225,7 +214,7 @@ TEST(Cli, ListReadsTheClipStoreAndTheNotes) {
     EXPECT_TRUE(found.join(u'\n').contains(s("Groceries"))) << found.join(u" | ").toStdString();
     EXPECT_TRUE(found.join(u'\n').contains(s("Ideas")));
     EXPECT_FALSE(found.join(u'\n').contains(s("default note")));
-    EXPECT_EQ(snapshot(dir.root()), before) << "notes and clips are only read";
+    EXPECT_EQ(test::fileSnapshot(dir.root()), before) << "notes and clips are only read";
 }
 
 // Plugins answer from a shell too: an enabled plugin is asked and its answer
@@ -249,13 +238,13 @@ TEST(Cli, ListAsksEnabledPluginsAndWaitsForTheirAnswer) {
     writeFile(dir.file(s("plugins/echo.sh")), script.toUtf8());
     const QStringList list{s("--data"), dir.path(), s("list")};
 
-    const auto before = snapshot(dir.root());
+    const auto before = test::fileSnapshot(dir.root());
     EXPECT_EQ(cli(list + QStringList{s("ec"), s("hello")}).lines,
               (QStringList{s("===== Echo ====="), s("Enable plugin \"Echo\"?")}));
-    EXPECT_EQ(snapshot(dir.root()), before) << "a plugin that is not enabled never runs";
+    EXPECT_EQ(test::fileSnapshot(dir.root()), before) << "a plugin that is not enabled never runs";
 
     writeFile(dir.file(s("plugins/plugins.ini")), "[Approved]\necho.sh=1\n");
-    const auto approved = snapshot(dir.root());
+    const auto approved = test::fileSnapshot(dir.root());
     EXPECT_EQ(cli(list + QStringList{s("ec"), s("hello")}).lines,
               (QStringList{s("===== Echo ====="), s("high hello"), s("low hello")}));
     EXPECT_EQ(cli(list + QStringList{s("wiki"), s("moon")}).lines,
@@ -263,7 +252,7 @@ TEST(Cli, ListAsksEnabledPluginsAndWaitsForTheirAnswer) {
     const QStringList plugins = cli(list + QStringList{s("-p")}).lines;
     EXPECT_EQ(plugins, (QStringList{s("===== Plugins ====="), s("Echo")}));
     QFile::remove(ranMark);
-    EXPECT_EQ(snapshot(dir.root()), approved) << "plugins are only read";
+    EXPECT_EQ(test::fileSnapshot(dir.root()), approved) << "plugins are only read";
 }
 
 TEST(Cli, NeverWritesEvenWhereTheLauncherWould) {
@@ -271,15 +260,15 @@ TEST(Cli, NeverWritesEvenWhereTheLauncherWould) {
     // the launcher ask, move or copy files; the client only reads.
     TempDataFolder dir;
     writeFile(dir.file(s("lorvanta.ini.bak")), "[W]\nkeywords=saved\ncommand=x\n");
-    const auto before = snapshot(dir.root());
+    const auto before = test::fileSnapshot(dir.root());
     EXPECT_EQ(cli({s("--data"), dir.path(), s("list"), s("sav")}).lines,
               (QStringList{s("===== Keywords ====="), s("saved")}));
-    EXPECT_EQ(snapshot(dir.root()), before);
+    EXPECT_EQ(test::fileSnapshot(dir.root()), before);
     writeFile(dir.file(s("lorvanta.ini")), QByteArray("\0\0garbage", 9));
     writeFile(dir.file(s("other.ini")), "[Setup]\nversion=100\n");
-    const auto damaged = snapshot(dir.root());
+    const auto damaged = test::fileSnapshot(dir.root());
     EXPECT_EQ(cli({s("--data"), dir.path(), s("list"), s("sav")}).code, 0);
-    EXPECT_EQ(snapshot(dir.root()), damaged);
+    EXPECT_EQ(test::fileSnapshot(dir.root()), damaged);
 }
 
 TEST(Cli, DryRunPrintsWhatEnterWouldDo) {
@@ -297,7 +286,7 @@ TEST(Cli, DryRunPrintsWhatEnterWouldDo) {
         addKeyword(c, "gone", "/no/such/program $P$");
     });
     const QStringList data{s("--data"), dir.path(), s("run"), s("--dry-run")};
-    const auto before = snapshot(dir.root());
+    const auto before = test::fileSnapshot(dir.root());
     struct Case {
         QStringList input;
         QStringList lines;
@@ -342,7 +331,7 @@ TEST(Cli, DryRunPrintsWhatEnterWouldDo) {
         EXPECT_EQ(r.code, 0) << r.err.toStdString();
         EXPECT_EQ(r.lines, c.lines) << c.input.join(u' ').toStdString();
     }
-    EXPECT_EQ(snapshot(dir.root()), before) << "a dry run writes nothing";
+    EXPECT_EQ(test::fileSnapshot(dir.root()), before) << "a dry run writes nothing";
     EXPECT_EQ(cli({s("run"), s("g")}).code, 2) << "--dry-run is required";
 }
 
@@ -486,11 +475,11 @@ TEST(Cli, CalcFormatsAsTheDataFolderSays) {
     TempDataFolder dir;
     const QStringList args{s("--data"), dir.path(), s("calc"), s("2/3")};
     writeDataFolder(dir, [](CoreState& c) { c.setup.calcformat = s("= %.2f"); });
-    const auto before = snapshot(dir.root());
+    const auto before = test::fileSnapshot(dir.root());
     const CliRun r = cli(args);
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.lines, QStringList{s("= 0.67")});
-    EXPECT_EQ(snapshot(dir.root()), before) << "the data folder is only read";
+    EXPECT_EQ(test::fileSnapshot(dir.root()), before) << "the data folder is only read";
     // A format that is no single floating-point conversion is not used.
     writeDataFolder(dir, [](CoreState& c) { c.setup.calcformat = s("%s%n"); });
     EXPECT_EQ(cli(args).lines, QStringList{s("0.6666666667")});
@@ -564,7 +553,7 @@ TEST(CliIndex, RebuildScansTheIndexFoldersInMemoryAndWritesNothing) {
     ASSERT_TRUE(SaveIndexCache(dir.file(s("scancache.dat")), stale).ok());
     const QMap<QString, QString> vars{{s("LV_TREE"), tree}};
     const QStringList data{s("--data"), dir.path()};
-    const auto before = snapshot(dir.root());
+    const auto before = test::fileSnapshot(dir.root());
 
     EXPECT_EQ(cli(data + QStringList{s("index")}, vars).lines, QStringList{s("stale\t\t/gone")});
     const CliRun r = cli(data + QStringList{s("index"), s("--rebuild")}, vars);
@@ -577,7 +566,7 @@ TEST(CliIndex, RebuildScansTheIndexFoldersInMemoryAndWritesNothing) {
                                             << r.lines.join(u'\n').toStdString();
     for (const QString& line : r.lines)
         EXPECT_FALSE(line.contains(s("skip.bin")) || line.startsWith(s("stale")));
-    EXPECT_EQ(snapshot(dir.root()), before) << "no cache written";
+    EXPECT_EQ(test::fileSnapshot(dir.root()), before) << "no cache written";
     EXPECT_FALSE(QDir(dir.file(s("Apps"))).exists()) << "no store apps folder made";
 
     // Without the cache, list scans the same way.
