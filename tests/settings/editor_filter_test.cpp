@@ -3,7 +3,7 @@
 #include "settings/editor/keywordcolumns.h"
 #include "settings/editor/keywordfilter.h"
 #include "settings/editor/keywordsort.h"
-#include "shell/hotkeys/hotkeytext.h"
+#include "platform/keys/hotkeytext.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>

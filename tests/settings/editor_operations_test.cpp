@@ -3,7 +3,7 @@
 #include "keywords/hotkeyhooks.h"
 #include "settings/editor/keywordeditor.h"
 #include "shell/hotkeys/hotkeymanager.h"
-#include "shell/hotkeys/hotkeytext.h"
+#include "platform/keys/hotkeytext.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "shell/hotkeys/hotkeytext.h"
+#include "platform/keys/hotkeytext.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
