@@ -5,6 +5,7 @@
 #include "core/ini/textcodec.h"
 #include "core/keywords/keywordstore.h"
 #include "fuzzsupport.h"
+#include "wordfields.h"
 
 #include <QFile>
 
@@ -20,14 +21,7 @@ using WordList = std::vector<std::unique_ptr<TExeWord>>;
 QString canonical(const WordList& list) {
     QString out;
     for (const auto& w : list) {
-        const QStringList fields{
-            w->keywords, w->command, w->path, w->parameters, QString::number(w->open), w->comment,
-            QString::number(w->runas), QString::number(w->addtohistory), QString::number(w->key),
-            QString::number(w->keymod), w->group, w->iconpath,
-            // An icon index means nothing without an icon file, and is not written then.
-            QString::number(w->iconpath.isEmpty() ? 0 : w->iconidx), QString::number(w->onlyone),
-            QString::number(w->permissionlevel), QString::number(w->disabled)};
-        out += fields.join(u'\x1f') + u'\n';
+        out += storedFields(*w);
     }
     return out;
 }

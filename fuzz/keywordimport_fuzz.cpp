@@ -5,6 +5,7 @@
 #include "core/ini/textcodec.h"
 #include "fuzzsupport.h"
 #include "keywords/keywordfile.h"
+#include "wordfields.h"
 
 using namespace lorvanta;
 using namespace lorvanta::fuzz;
@@ -19,14 +20,7 @@ QString canonical(const QString& description, const WordList& list, bool reverse
     QString out = description + u'\n';
     for (size_t i = 0; i < list.size(); ++i) {
         const TExeWord& w = *list[reversed ? list.size() - 1 - i : i];
-        const QStringList fields{
-            w.keywords, w.command, w.path, w.parameters, QString::number(w.open), w.comment,
-            QString::number(w.runas), QString::number(w.addtohistory), QString::number(w.key),
-            QString::number(w.keymod), w.group, w.iconpath,
-            // An icon index means nothing without an icon file, and is not written then.
-            QString::number(w.iconpath.isEmpty() ? 0 : w.iconidx), QString::number(w.onlyone),
-            QString::number(w.permissionlevel), QString::number(w.disabled)};
-        out += fields.join(u'\x1f') + u'\n';
+        out += storedFields(w);
     }
     return out;
 }

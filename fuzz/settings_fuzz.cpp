@@ -10,6 +10,7 @@
 #include "core/util/notices.h"
 #include "fuzzsupport.h"
 #include "platform/fake/fakeplatform.h"
+#include "wordfields.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,14 +62,7 @@ QString words(const KeywordStore& store) {
     QString out;
     for (int i = 0; i < store.size(); ++i) {
         const TExeWord& w = store.at(i);
-        const QStringList fields{
-            w.keywords, w.command, w.path, w.parameters, QString::number(w.open), w.comment,
-            QString::number(w.runas), QString::number(w.addtohistory), QString::number(w.key),
-            QString::number(w.keymod), w.group, w.iconpath,
-            // An icon index means nothing without an icon file, and is not written then.
-            QString::number(w.iconpath.isEmpty() ? 0 : w.iconidx), QString::number(w.onlyone),
-            QString::number(w.permissionlevel), QString::number(w.disabled)};
-        out += fields.join(u'\x1f') + u'\n';
+        out += storedFields(w);
     }
     return out;
 }

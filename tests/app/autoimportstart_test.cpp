@@ -18,18 +18,9 @@ using namespace lorvanta;
 using lorvanta::test::readFile;
 using lorvanta::test::s;
 using lorvanta::test::TempDataFolder;
+using lorvanta::test::waitUntil;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int ms = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
 
 struct Launch {
     TempDataFolder dir;
@@ -57,7 +48,7 @@ struct Launch {
         launcher.setStandardErrorFile(dir.root() + s("/launcher.err"));
         launcher.start(s(LORVANTA_BIN), args);
         ASSERT_TRUE(launcher.waitForStarted());
-        ASSERT_TRUE(waitFor([&] {
+        ASSERT_TRUE(waitUntil([&] {
             return QFile::exists(runtime + s("/LorvantaMB") + QString::number(::getuid()));
         }));
     }
@@ -101,7 +92,7 @@ TEST(AutoImportAtStart, MergesAndSavesBeforeOrAfterTheWindow) {
         });
         l.start({});
         // Saved as soon as it is merged, without waiting for the exit.
-        EXPECT_TRUE(waitFor([&] {
+        EXPECT_TRUE(waitUntil([&] {
             return readFile(l.dir.file(s("lorvanta.ini"))).contains("/imported/fresh");
         })) << "fast "
             << fast;

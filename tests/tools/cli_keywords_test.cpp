@@ -3,6 +3,7 @@
 // for addresses and a real data-folder lock for a running launcher.
 
 #include "../keywords/httptestserver.h"
+#include "clirun.h"
 #include "core/corestate.h"
 #include "shell/datafolderlock.h"
 #include "testsupport.h"
@@ -12,6 +13,7 @@
 #include <QProcess>
 
 using namespace lorvanta;
+using lorvanta::test::CliRun;
 using lorvanta::test::HttpTestServer;
 using lorvanta::test::readFile;
 using lorvanta::test::s;
@@ -21,32 +23,8 @@ using lorvanta::test::writeFile;
 
 namespace {
 
-struct CliRun {
-    int code = -1;
-    QStringList lines;
-    QString err;
-};
-
-// Runs the client while this thread's event loop keeps going, so that a
-// server in this process answers it.
 CliRun cli(const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(s("XDG_DATA_DIRS"), QDir::homePath() + s("/no-system-data"));
-    // The loopback server is reached directly, whatever the machine's proxy.
-    for (const char* proxy :
-         {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-        env.remove(s(proxy));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(LORVANTA_CLI), args);
-    EXPECT_TRUE(p.waitForStarted(30000));
-    EXPECT_TRUE(waitUntil([&] { return p.state() == QProcess::NotRunning; }, 60000));
-    CliRun r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n');
-    r.lines.removeLast(); // after the final line break, or the empty output
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return test::runCli(args);
 }
 
 struct Fields {

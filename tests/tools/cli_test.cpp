@@ -2,6 +2,7 @@
 // program's own settings code.
 
 #include "clipboard/clipstore.h"
+#include "clirun.h"
 #include "core/corestate.h"
 #include "index/scancache.h"
 #include "index/scanitems.h"
@@ -12,6 +13,7 @@
 #include <QProcess>
 
 using namespace lorvanta;
+using lorvanta::test::CliRun;
 using lorvanta::test::readFile;
 using lorvanta::test::s;
 using lorvanta::test::TempDataFolder;
@@ -19,30 +21,8 @@ using lorvanta::test::writeFile;
 
 namespace {
 
-struct CliRun {
-    int code = -1;
-    QStringList lines;
-    QString err;
-};
-
-// `vars` are added to the client's environment. It never sees this
-// machine's applications: its index holds only what a test gives it.
 CliRun cli(const QStringList& args, const QMap<QString, QString>& vars = {}) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(s("XDG_DATA_DIRS"), QDir::homePath() + s("/no-system-data"));
-    for (auto it = vars.begin(); it != vars.end(); ++it)
-        env.insert(it.key(), it.value());
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(LORVANTA_CLI), args);
-    EXPECT_TRUE(p.waitForFinished(30000));
-    CliRun r;
-    r.code = p.exitCode();
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    r.lines = out.split(u'\n');
-    r.lines.removeLast(); // after the final line break, or the empty output
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return test::runCli(args, vars);
 }
 
 // A data folder as the launcher leaves it.
