@@ -163,27 +163,26 @@ KeywordFileRead readKeywordBytes(const QByteArray& bytes, const QString& name) {
     return r;
 }
 
+namespace {
+
+KeywordFileRead unreadable(const QString& fileName, IoStatus::Code code, const QFile& f) {
+    KeywordFileRead r;
+    r.status = IoStatus::failure(
+                   code, QStringLiteral("Cannot import \"%1\": %2.").arg(fileName, f.errorString()))
+                   .aboutFile(fileName);
+    return r;
+}
+
+} // namespace
+
 KeywordFileRead readKeywordFile(const QString& fileName) {
     QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        KeywordFileRead r;
-        r.status = IoStatus::failure(
-                       IoStatus::Code::OpenFailed,
-                       QStringLiteral("Cannot import \"%1\": %2.").arg(fileName, f.errorString()))
-                       .aboutFile(fileName);
-        return r;
-    }
+    if (!f.open(QIODevice::ReadOnly)) return unreadable(fileName, IoStatus::Code::OpenFailed, f);
     if (f.size() > kMaxFileSize)
         return failed(fileName, {0, QStringLiteral("it is too large for a keyword file")});
     const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        KeywordFileRead r;
-        r.status = IoStatus::failure(
-                       IoStatus::Code::ReadFailed,
-                       QStringLiteral("Cannot import \"%1\": %2.").arg(fileName, f.errorString()))
-                       .aboutFile(fileName);
-        return r;
-    }
+    if (f.error() != QFileDevice::NoError)
+        return unreadable(fileName, IoStatus::Code::ReadFailed, f);
     return readKeywordBytes(bytes, fileName);
 }
 
