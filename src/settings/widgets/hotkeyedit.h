@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QLineEdit>
+
+namespace lorvanta {
+
+// A field that captures a hotkey: it shows the hotkey text ("CTRL+SHIFT+Z",
+// "None") and, while it has the focus, takes the next key pressed with its
+// modifiers as the new hotkey. Escape leaves the hotkey as it was;
+// Backspace or Delete alone clears it. Keys are stored as the settings
+// files store them: a virtual-key code and the modifier bits (1 Alt,
+// 2 Ctrl, 4 Shift, 8 Super); -1 for no hotkey.
+//
+// While capturing, the field holds the keyboard grab so that a key the
+// desktop would take (Alt+Tab, a global hotkey) reaches it; the grab ends
+// when the field loses the focus, is hidden or is destroyed, so a closed
+// dialog never leaves the keyboard grabbed.
+class HotkeyEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit HotkeyEdit(QWidget* parent = nullptr);
+    ~HotkeyEdit() override;
+
+    void setHotkey(int key, int modifiers);
+    int key() const { return key_; }
+    int modifiers() const { return mod_; }
+    // True while the field holds the keyboard grab.
+    bool capturing() const { return grabbed_; }
+
+Q_SIGNALS:
+    // The user pressed a new hotkey or cleared it.
+    void hotkeyChanged(int key, int modifiers);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void showText();
+    void grab();
+    void release();
+
+    int key_ = -1;
+    int mod_ = 0;
+    bool grabbed_ = false;
+};
+
+// The virtual-key code of a key event's key; 0 when the key has none (a
+// modifier alone, a key without a code here).
+int virtualKeyOfEvent(const QKeyEvent& event);
+
+} // namespace lorvanta
