@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
-#include <QTimer>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 namespace lorvanta {
@@ -46,9 +46,8 @@ void DesktopExpansionServices::clearClipboard() {
 QString DesktopExpansionServices::grabSelection(bool cut, bool allowFiles) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     bool changed = false;
-    if (extensions_.text &&
-        extensions_.text->PressKeyCodes(cut ? QStringLiteral("h17,88,r17")
-                                            : QStringLiteral("h17,67,r17"))) {
+    if (extensions_.text && extensions_.text->PressKeyCodes(cut ? QStringLiteral("h17,88,r17")
+                                                                : QStringLiteral("h17,67,r17"))) {
         QEventLoop wait;
         QTimer::singleShot(kGrabWaitMs, &wait, &QEventLoop::quit);
         QObject::connect(clipboard, &QClipboard::dataChanged, &wait, [&] {

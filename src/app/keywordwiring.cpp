@@ -7,6 +7,7 @@
 #include "core/corestate.h"
 #include "core/ini/savefailure.h"
 #include "keywords/widgets/keywordtransfer.h"
+#include "settingswindows.h"
 
 #include <QProcessEnvironment>
 
@@ -32,6 +33,7 @@ void LauncherWindow::buildKeywordTransfer() {
     };
     c.changed = [this] {
         forgetDescriptions();
+        if (settings_) settings_->keywordsChanged();
         // A row on screen may name a keyword that changed or went.
         if (listVisible()) controller_->ProcessInput(3);
     };
@@ -41,8 +43,34 @@ void LauncherWindow::buildKeywordTransfer() {
 }
 
 bool LauncherWindow::openSettings(Page page, const QString& parameter) {
-    if (page != Page::ImportUrl) return false;
-    return keywords_->importFromUrl(parameter);
+    if (page == Page::ImportUrl) return keywords_->importFromUrl(parameter);
+    if (!settings_) return false;
+    settings_->openPage(page == Page::Skin ? SetupGroup::Appearance : SetupGroup::General);
+    return true;
+}
+
+bool LauncherWindow::openKeywordEditor() {
+    if (!settings_) return false;
+    settings_->openKeywords();
+    return true;
+}
+
+bool LauncherWindow::editNewKeyword(TExeWord& record) {
+    if (!settings_) return false;
+    settings_->openKeywords(&record);
+    return true;
+}
+
+bool LauncherWindow::openAbout() {
+    if (!settings_) return false;
+    settings_->openAbout();
+    return true;
+}
+
+bool LauncherWindow::openWizard() {
+    if (!settings_) return false;
+    settings_->openWizard();
+    return true;
 }
 
 bool LauncherWindow::openImportFromFile() {

@@ -7,6 +7,7 @@
 #include "launcherwindow.h"
 #include "pane/resultpane.h"
 #include "platform/platform.h"
+#include "settingswindows.h"
 #include "shell/commandline.h"
 
 #include <QEvent>
@@ -31,11 +32,11 @@ LauncherShell::LauncherShell(CoreState& core, const DataFolder& folder,
                               },
                               [this] {
                                   showFromTray();
-                                  toast(QStringLiteral("The keyword editor is not available yet"));
+                                  window_.openKeywordsOrSay();
                               },
                               [this] {
                                   showFromTray();
-                                  toast(QStringLiteral("The settings dialog is not available yet"));
+                                  window_.openSettingsOrSay();
                               },
                               [this] { window_.closeProgram(); }}),
       manager_(platform, core.store),
@@ -93,6 +94,14 @@ void LauncherShell::reportMainHotkeyRefused() {
             if (!stopped_) manager_.ReportMainHotkeyRefused();
         },
         Qt::QueuedConnection);
+}
+
+bool LauncherShell::settingsDialogOpen() const {
+    return settings_ && (settings_->dialogOpen() || settings_->wizardOpen());
+}
+
+bool LauncherShell::settingsDialogIsForeground() const {
+    return settings_ && settings_->dialogInFront();
 }
 
 void LauncherShell::stop() {

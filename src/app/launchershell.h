@@ -15,6 +15,7 @@ namespace lorvanta {
 struct CoreState;
 class DataFolder;
 class LauncherWindow;
+class SettingsWindows;
 class Scheduler;
 class Clock;
 namespace platform {
@@ -70,8 +71,11 @@ public:
     // ShowHideView
     bool mainWindowVisible() const override;
     bool mainWindowIsForeground() const override;
-    bool settingsDialogOpen() const override { return false; }
-    bool settingsDialogIsForeground() const override { return false; }
+    bool settingsDialogOpen() const override;
+    bool settingsDialogIsForeground() const override;
+    // The settings windows, once they exist: while one is open the launcher
+    // does not hide under it.
+    void setSettingsWindows(SettingsWindows* settings) { settings_ = settings; }
     bool browserOrNotesWindowActive() const override { return false; }
     bool listShownBefore() const override { return listShownBefore_; }
     bool customElementShown() const override;
@@ -167,6 +171,7 @@ private:
     HotkeyHandler handler_;
     WinKeyHook winKeyHook_;
     bool listShownBefore_ = false;
+    SettingsWindows* settings_ = nullptr;
     // The desktop's time of the key press that asked for the next show.
     quint32 presentTimestamp_ = 0;
     QString activation_;

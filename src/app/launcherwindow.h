@@ -38,6 +38,7 @@ class ToastPanel;
 class StateBadge;
 class HintTip;
 class KeywordTransfer;
+class SettingsWindows;
 namespace platform {
 struct Platform;
 class Shell;
@@ -183,6 +184,14 @@ public:
     // The scan for keywords that can only fail, and the page to remove them.
     void scanInvalidKeywords();
     KeywordTransfer& keywordTransfer() { return *keywords_; }
+    // settingswiring.cpp: the settings dialog, its keyword editor, the
+    // wizard and the about box, once the shell exists (null: none, and
+    // their entries say so).
+    void setSettingsWindows(SettingsWindows* settings) { settings_ = settings; }
+    bool openKeywordEditor() override;
+    bool editNewKeyword(TExeWord& record) override;
+    bool openAbout() override;
+    bool openWizard() override;
     // The shell's hotkey registry for what import and removal change.
     ManagerHotkeyHooks& keywordHotkeys() { return keywordHotkeys_; }
 
@@ -212,6 +221,9 @@ public:
     void reapplyDesign() override { applyDesign(); }
     // A skin of the data folder's or the program's "skins" folder by name.
     bool chooseSkin(const QString& name) override;
+    // The skin in that file, applied and saved; false when it could not be
+    // loaded (the user was told why).
+    bool chooseSkinFile(const QString& path);
 
     // The menu actions of the input window that the launcher core owns.
     void copyFullPath(bool intoInput) override;
@@ -220,6 +232,9 @@ public:
     void pinItem();
     void deleteCurrentFromHistory() override;
     void openCurrentKeywordInEditor();
+    // Ctrl+K and Ctrl+S: the editor or the settings, or why not.
+    void openKeywordsOrSay();
+    void openSettingsOrSay();
     void addKeyword();
     // The menu's shortcuts typed in the input box that input handling does
     // not take, and the keys of parts still to come; true when the key was
@@ -337,6 +352,7 @@ private:
     class QMenu* menu_ = nullptr;
     ManagerHotkeyHooks keywordHotkeys_;
     std::unique_ptr<KeywordTransfer> keywords_;
+    SettingsWindows* settings_ = nullptr;
 };
 
 } // namespace lorvanta

@@ -4,9 +4,11 @@
 #include "app/desktopservices.h"
 #include "app/exitsave.h"
 #include "app/keywordhotkeys.h"
+#include "app/launcherplugins.h"
 #include "app/launchershell.h"
 #include "app/launcherwindow.h"
 #include "app/noticesink.h"
+#include "app/settingswindows.h"
 #include "app/subsystems.h"
 #include "appearance/skins/skinfile.h"
 #include "appearance/widgets/titlewidgets.h"
@@ -27,6 +29,7 @@
 #include "platform/linux/inotifywatch.h"
 #include "platform/linux/linuxenvironment.h"
 #include "platform/linux/linuxplatform.h"
+#include "plugins/scriptplugins.h"
 #include "shell/commandline.h"
 #include "shell/datafolderlock.h"
 #include "shell/desktopfiles.h"
@@ -122,9 +125,8 @@ public:
         if (read == SettingsFile::ReadResult::FirstRun)
             LoadSkinFile(s, s.skinname, true, os_.platform().environment.programFolder(),
                          QApplication::palette());
-        // Steps of subsystems still to come: first-run wizard, skin,
-        // clipboard history, plugins. The hotkeys and the Super-key gestures
-        // start with the shell, the index after it.
+        // The hotkeys and the Super-key gestures start with the shell, the
+        // index after it; the first-run wizard once the window shows.
         applyPriority(s.priority);
         // The automatic keyword import reads on its worker either way and
         // merges here once the event loop runs; `importurlfast` only starts
@@ -168,6 +170,7 @@ public:
         if (!silent) window_->showAndFocus();
         if (!start_.sentPath.isEmpty()) window_->addDroppedPath(start_.sentPath);
         startIndex();
+        startSettings(read == SettingsFile::ReadResult::FirstRun || start_.wizard);
         if (!start_.safeMode) fireStartUpKeys();
         ready_ = true;
         // What second starts sent while start-up was busy.
@@ -181,6 +184,8 @@ public:
         // Notices now wait: the exit tells them itself once its saves are done.
         sink_->detach();
         window_->setClosing();
+        // Their changes are in memory already and go with the save below.
+        if (settings_) settings_->closeAll();
         window_->engine().timers.stop();
         // Its download ends on the closing flag; nothing it read is merged.
         if (autoImport_) autoImport_->close();
@@ -348,6 +353,57 @@ private:
         iconCacher_->start(core_.history, core_.store);
     }
 
+    // The settings dialog, the keyword editor, the wizard and the about box;
+    // the wizard opens at once on a first start or "-wizard".
+    void startSettings(bool wizard) {
+        SettingsWindows::Parts p;
+        p.core = &core_;
+        p.window = window_.get();
+        p.hotkeys = &shell_->hotkeys();
+        p.platform = &os_.platform();
+        p.programFolder = os_.platform().environment.programFolder();
+        p.dataFolder = folder_.path();
+        if (LauncherPlugins* plugins = subsystems_.extensions().plugins)
+            p.plugins = &plugins->plugins();
+        p.pluginsChanged = [this] {
+            window_->forgetDescriptions();
+            window_->reloadPlugins();
+        };
+        p.indexNow = [this] {
+            indexService_->settingsApplied();
+            indexService_->indexNow();
+        };
+        p.indexCount = [this] { return indexService_->countText(true); };
+        p.expand = [this](const QString& text) {
+            return window_->engine().expander.ExpandBasic(text, false);
+        };
+        p.shellApplied = [this](const SetupKeyDef& key) { settingApplied(key); };
+        p.waylandSession = QGuiApplication::platformName() == u"wayland" ||
+                           qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland";
+        settings_ = std::make_unique<SettingsWindows>(std::move(p));
+        window_->setSettingsWindows(settings_.get());
+        shell_->setSettingsWindows(settings_.get());
+        if (wizard) settings_->openWizard();
+    }
+
+    // What a setting changed in the dialog means outside the window.
+    void settingApplied(const SetupKeyDef& key) {
+        const Setup& s = core_.setup;
+        const QStringView name(key.name);
+        const QString program =
+            os_.platform().environment.programFolder() + QStringLiteral("lorvanta");
+        if (name == u"autostart")
+            reportSave(setAutostart(s.autostart, program), *window_);
+        else if (name == u"sendtomenu")
+            reportSave(setOpenWithEntry(s.sendtomenu, program), *window_);
+        else if (name == u"priority")
+            applyPriority(s.priority);
+        else if (name == u"alwaystrayicon" && s.alwaystrayicon)
+            shell_->showHide().AddIcon();
+        else if (name == u"alwaystrayicon" && window_->isVisible())
+            shell_->showHide().RemoveIcon(false);
+    }
+
     // The keyword file `importurl` names, imported on the import worker (not
     // in safe mode). Its outcome is not shown at start-up; why nothing came
     // goes to the log.
@@ -407,6 +463,7 @@ private:
     std::unique_ptr<LauncherWindow> window_;
     std::unique_ptr<NoticeSink> sink_;
     std::unique_ptr<LauncherShell> shell_;
+    std::unique_ptr<SettingsWindows> settings_;
     ManagerHotkeyHooks importHotkeys_;
     // Declared after what it merges into and reports to: it ends first.
     std::unique_ptr<AutoImporter> autoImport_;

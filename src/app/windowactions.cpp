@@ -2,6 +2,7 @@
 // actions that the launcher core owns.
 
 #include "app/launcherwindow.h"
+#include "app/settingswindows.h"
 #include "commands/engine.h"
 #include "core/history/pinning.h"
 #include "core/ini/savefailure.h"
@@ -36,10 +37,6 @@ QString comingKey(int k, bool ctrl, bool shift, bool alt, bool startf1) {
         return QStringLiteral("Input assist is");
     case Qt::Key_N:
         return QStringLiteral("Notes are");
-    case Qt::Key_S:
-        return QStringLiteral("The settings dialog is");
-    case Qt::Key_K:
-        return QStringLiteral("The keyword editor is");
     default:
         return {};
     }
@@ -69,6 +66,10 @@ bool LauncherWindow::handleMenuKey(QKeyEvent* e) {
     std::function<void()> action;
     if (alt && k == Qt::Key_K)
         action = [this] { addKeyword(); };
+    else if (!alt && !shift && k == Qt::Key_K)
+        action = [this] { openKeywordsOrSay(); };
+    else if (!alt && !shift && k == Qt::Key_S)
+        action = [this] { openSettingsOrSay(); };
     else if (!alt && k == Qt::Key_D)
         action = [this] { openFolderOfItem(); };
     else if (!alt && k == Qt::Key_P)
@@ -108,8 +109,8 @@ void LauncherWindow::buildMenu() {
         add(text, keys, [this, feature] { notAvailable(QString::fromLatin1(feature)); });
     };
     add(QStringLiteral("Add Keyword..."), "Ctrl+Alt+K", [this] { addKeyword(); });
-    later(QStringLiteral("Keywords..."), "Ctrl+K", "The keyword editor is");
-    later(QStringLiteral("Settings..."), "Ctrl+S", "The settings dialog is");
+    add(QStringLiteral("Keywords..."), "Ctrl+K", [this] { openKeywordsOrSay(); });
+    add(QStringLiteral("Settings..."), "Ctrl+S", [this] { openSettingsOrSay(); });
     add(QStringLiteral("Browse Files..."), "Ctrl+B", [this] { browseFiles(); });
     add(QStringLiteral("Windows Context Menu"), "F9", [this] { showInputItemMenu(); });
     add(QStringLiteral("Expand Input Area"), "F10", [this] { openExpandedEdit(); });
@@ -218,7 +219,19 @@ void LauncherWindow::openCurrentKeywordInEditor() {
         messageBox(QStringLiteral("Info"), QStringLiteral("Keyword not found..."));
         return;
     }
-    notAvailable(QStringLiteral("The keyword editor is"));
+    if (!settings_) {
+        notAvailable(QStringLiteral("The keyword editor is"));
+        return;
+    }
+    settings_->openKeywords(w);
+}
+
+void LauncherWindow::openKeywordsOrSay() {
+    if (!openKeywordEditor()) notAvailable(QStringLiteral("The keyword editor is"));
+}
+
+void LauncherWindow::openSettingsOrSay() {
+    if (!openSettings(Page::Settings, {})) notAvailable(QStringLiteral("The settings dialog is"));
 }
 
 void LauncherWindow::addKeyword() {
@@ -230,7 +243,17 @@ void LauncherWindow::addKeyword() {
         addDroppedPath(plan.dropPath);
         return;
     }
-    notAvailable(QStringLiteral("The keyword editor is"));
+    if (!settings_) {
+        notAvailable(QStringLiteral("The keyword editor is"));
+        return;
+    }
+    // The new record opens in the editor, which the next settings write saves.
+    struct OpenInEditor final : KeywordRecordEditor {
+        explicit OpenInEditor(LauncherWindow& w) : window(w) {}
+        void editKeyword(TExeWord& record) override { window.editNewKeyword(record); }
+        LauncherWindow& window;
+    } editor(*this);
+    AddNewKeyWord(core_.store, editor, plan.name, plan.command, {});
 }
 
 void LauncherWindow::addDroppedPath(const QString& path) {

@@ -122,19 +122,28 @@ bool LauncherWindow::chooseSkin(const QString& name) {
     for (const SkinEntry& skin : skins) {
         names << skin.name;
         if (skin.name.compare(name, Qt::CaseInsensitive) != 0) continue;
-        const std::optional<SkinChoice> choice = applyDesign(skin.path);
-        placeWindow();
-        const IoStatus saved = core_.file.WriteSettings(false);
-        if (choice && !choice->skinNote.isEmpty())
-            messageBox(QString::fromUtf16(kSkinInfoCaption), choice->skinNote);
-        if (reportSave(saved, *this,
-                       QStringLiteral("Skin ") + skin.name +
-                           QStringLiteral(" chosen but not saved")))
-            toast(QStringLiteral("Skin: ") + skin.name);
+        chooseSkinFile(skin.path);
         return true;
     }
     toast(QStringLiteral("There is no skin named %1; the skins are: %2")
               .arg(name, names.join(QStringLiteral(", "))));
+    return true;
+}
+
+bool LauncherWindow::chooseSkinFile(const QString& path) {
+    const QString name = QFileInfo(path).completeBaseName();
+    const std::optional<SkinChoice> choice = applyDesign(path);
+    if (!choice) {
+        toast(QStringLiteral("Cannot load the skin ") + path);
+        return false;
+    }
+    placeWindow();
+    const IoStatus saved = core_.file.WriteSettings(false);
+    if (!choice->skinNote.isEmpty())
+        messageBox(QString::fromUtf16(kSkinInfoCaption), choice->skinNote);
+    if (reportSave(saved, *this,
+                   QStringLiteral("Skin ") + name + QStringLiteral(" chosen but not saved")))
+        toast(QStringLiteral("Skin: ") + name);
     return true;
 }
 

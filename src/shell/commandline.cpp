@@ -76,6 +76,8 @@ CommandLine parseCommandLine(const QStringList& args, const QString& workingFold
         c.first.safeMode = true;
     } else if (lower == u"-wizard") {
         c.first.wizard = true;
+        // The running launcher opens its wizard as the minus command does.
+        c.second = {message::Command, QStringLiteral("-wizard"), {}};
     } else if (first == u"-h" || first == u"--help") {
         c.request = R::Help;
     } else if (first == u"--version") {
@@ -124,7 +126,7 @@ QString commandLineUsage() {
         "  -I TEXT...     put TEXT into the input box, selected\n"
         "  -s             start hidden when auto-hide is on\n"
         "  -safemode      start without network use and without the start-up keywords\n"
-        "  -wizard        open the first-run wizard (not available yet)\n"
+        "  -wizard        open the first-run wizard\n"
         "  -toggle        hide the running launcher when it is in front, show it\n"
         "                 otherwise; start it if it is not running (for a shortcut)\n"
         "  -exit          close the running launcher; start nothing\n"

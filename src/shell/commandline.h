@@ -74,9 +74,9 @@ struct CommandLine {
 // written, "-safemode" and "-wizard" in any case. Any other first argument
 // beginning with "-" is an unknown switch; "--" ends the switches, so that the
 // argument after it may be a path beginning with "-". A path is made absolute
-// against `workingFolder` because the receiver runs elsewhere. "-safemode" and
-// "-wizard" name no file, so a second start with them only brings the
-// instance forward.
+// against `workingFolder` because the receiver runs elsewhere. "-safemode"
+// names no file, so a second start with it only brings the instance forward;
+// a second start with "-wizard" opens the running instance's wizard.
 //
 // The text of "-r", "-i" and "-I" is the arguments after the switch joined
 // with single blanks: Linux hands over an argument vector, not the raw command

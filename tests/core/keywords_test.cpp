@@ -496,7 +496,7 @@ TEST(KeywordEditing, ClosingTheEditorWarnsOnceAboutUnnamedRecords) {
     }
 }
 
-class RecordingEditor : public KeywordEditor {
+class RecordingEditor : public KeywordRecordEditor {
 public:
     void editKeyword(TExeWord& record) override {
         edited.push_back(&record);

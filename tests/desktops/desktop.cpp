@@ -142,7 +142,7 @@ bool DesktopLauncher::start(QString* error) {
              "#!/bin/sh\nprintf '[%s]\\n' \"$*\" >> " + shellQuoted(root + s("/marks.txt")) + "\n");
     QFile::setPermissions(script,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    {
+    if (!firstStart_) {
         platform::FakePlatform fake;
         CoreState core(DataFolder::at(data), fake.platform());
         core.file.ReadSettings(false);

@@ -59,8 +59,14 @@ public:
     DesktopLauncher(const DesktopLauncher&) = delete;
     DesktopLauncher& operator=(const DesktopLauncher&) = delete;
 
+    // A first start: no settings file, so the launcher loads its first-run
+    // keywords and opens its wizard; "mark" is not made a keyword.
+    void setFirstStart(bool first) { firstStart_ = first; }
     // Starts it; it shows itself in front. False, with the reason, when it did not start.
     bool start(QString* error);
+    QString dataFolder() const { return dir_.path() + QStringLiteral("/data/"); }
+    // The script "mark" runs.
+    QString markScript() const { return dir_.path() + QStringLiteral("/mark.sh"); }
     qint64 pid() const { return process_.processId(); }
     // The lines "mark" wrote so far.
     QStringList marks() const;
@@ -73,6 +79,7 @@ private:
     QTemporaryDir dir_;
     QProcessEnvironment env_;
     QProcess process_;
+    bool firstStart_ = false;
 };
 
 // Key presses as the desktop takes them: XTest on X11, a virtual keyboard on

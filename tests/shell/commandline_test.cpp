@@ -54,8 +54,8 @@ TEST(CommandLine, FirstAndSecondStartOfEverySwitch) {
          message::Command,
          "ls -l  a \"q\""},
         {{s("-r")}, "", message::Open, ""},
-        // A text may begin with "-": the default keyword "options" runs "lorvanta -r -s".
-        {{s("-r"), s("-s")}, "execute:-s", message::Command, "-s"},
+        // A text may begin with "-": the default keyword "options" runs "lorvanta -r -k".
+        {{s("-r"), s("-k")}, "execute:-k", message::Command, "-k"},
         {{s("-i"), s("--help")}, "input:--help", message::Input, "--help"},
         // Only the second argument decides whether there is text.
         {{s("-r"), s("  "), s("x")}, "", message::Open, ""},
@@ -65,7 +65,7 @@ TEST(CommandLine, FirstAndSecondStartOfEverySwitch) {
         {{s("-I"), s("all of it")}, "select:all of it", message::InputSelect, "all of it"},
         {{s("-s")}, "silent", message::Open, ""},
         {{s("-SafeMode")}, "safemode", message::Open, ""},
-        {{s("-wizard"), s("x")}, "wizard", message::Open, ""},
+        {{s("-wizard"), s("x")}, "wizard", message::Command, "-wizard"},
         {{s("docs/a b.txt"), s("other")},
          "path:/w/docs/a b.txt",
          message::SendTo,

@@ -157,4 +157,15 @@ quint32 XKeyboard::activeWindow() {
     return *static_cast<const quint32*>(xcb_get_property_value(r.p));
 }
 
+QString XKeyboard::windowTitle(quint32 window) {
+    if (!connected() || window == 0) return {};
+    const xcb_atom_t name = impl_->atom("_NET_WM_NAME");
+    const xcb_atom_t utf8 = impl_->atom("UTF8_STRING");
+    Freed r(xcb_get_property_reply(
+        impl_->c, xcb_get_property(impl_->c, 0, window, name, utf8, 0, 1024), nullptr));
+    if (!r) return {};
+    return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r.p)),
+                             xcb_get_property_value_length(r.p));
+}
+
 } // namespace lorvanta::test

@@ -37,6 +37,8 @@ public:
     bool viewable(quint32 window);
     // The window manager's active window (_NET_ACTIVE_WINDOW); 0 for none.
     quint32 activeWindow();
+    // The window's title (_NET_WM_NAME); empty when it has none.
+    QString windowTitle(quint32 window);
 
 private:
     struct Impl;

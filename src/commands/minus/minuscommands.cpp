@@ -22,7 +22,7 @@ namespace {
 const QString kPluginsCaption = QStringLiteral("Plugins folder");
 
 // Records whether the keyword editor took the new keyword.
-class EditorProbe final : public KeywordEditor {
+class EditorProbe final : public KeywordRecordEditor {
 public:
     explicit EditorProbe(MinusTargets& t) : targets_(t) {}
     void editKeyword(TExeWord& record) override { opened = targets_.editNewKeyword(record); }
@@ -50,8 +50,9 @@ bool MinusCommands::isMinusCommand(const QString& mycmdline) {
     // The prefixes of every test below; the shorter ones cover their
     // longer chains ("-a" covers "-an" and "-ab").
     static const char16_t* const prefixes[] = {
-        u"-s",      u"-a", u"-k",  u"-edit",      u"-i", u"-export", u"-x", u"-q", u"-v",
-        u"-report", u"-f", u"-ef", u"-exefolder", u"-n", u"-h",      u"-?", u"-m", u"-c"};
+        u"-s", u"-a", u"-k",      u"-edit", u"-i",     u"-export",    u"-x",
+        u"-q", u"-v", u"-report", u"-f",    u"-ef",    u"-exefolder", u"-n",
+        u"-h", u"-?", u"-m",      u"-c",    u"-wizard"};
     const QString l = mycmdline.toLower();
     for (const char16_t* p : prefixes)
         if (l.startsWith(QStringView(p))) return true;
@@ -98,6 +99,11 @@ bool MinusCommands::CheckMinusCommand(const QString& mycmdline) {
     }
     if (starts(u"-k")) {
         unavailable(targets_->openKeywordEditor(), "The keyword editor is");
+        matched = true;
+    }
+    if (starts(u"-wizard")) {
+        host_.selectInput(true);
+        unavailable(targets_->openWizard(), "The first-run wizard is");
         matched = true;
     }
     if (starts(u"-edit")) {

@@ -20,6 +20,7 @@ public:
     // The editor on a keyword just added; false when there is none to open.
     virtual bool editNewKeyword(TExeWord& /*record*/) { return false; }
     virtual bool openAbout() { return false; }
+    virtual bool openWizard() { return false; }
     virtual bool addNoteFromInput(const QString& /*text*/) { return false; }
     virtual bool openNotes(const QString& /*text*/) { return false; }
     virtual bool openImportFromFile() { return false; }

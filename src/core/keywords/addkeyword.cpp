@@ -32,7 +32,7 @@ AddKeywordPlan planAddKeyword(const QString& input, const std::optional<FileItem
     return plan;
 }
 
-TExeWord& AddNewKeyWord(KeywordStore& store, KeywordEditor& editor, const QString& nam,
+TExeWord& AddNewKeyWord(KeywordStore& store, KeywordRecordEditor& editor, const QString& nam,
                         const QString& defcmd, const QString& param) {
     auto w = std::make_unique<TExeWord>();
     w->keywords = nam.isEmpty() ? QStringLiteral("new...") : nam;

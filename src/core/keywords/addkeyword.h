@@ -14,9 +14,9 @@ class Environment;
 class KeywordStore;
 
 // The keyword editor, as the store sees it: it edits one record in place.
-class KeywordEditor {
+class KeywordRecordEditor {
 public:
-    virtual ~KeywordEditor() = default;
+    virtual ~KeywordRecordEditor() = default;
     virtual void editKeyword(TExeWord& record) = 0;
 };
 
@@ -47,7 +47,7 @@ AddKeywordPlan planAddKeyword(const QString& input, const std::optional<FileItem
 
 // Creates a record (`nam`, or "new..." when empty), puts it at the end of the
 // store and opens the editor on it.
-TExeWord& AddNewKeyWord(KeywordStore& store, KeywordEditor& editor, const QString& nam,
+TExeWord& AddNewKeyWord(KeywordStore& store, KeywordRecordEditor& editor, const QString& nam,
                         const QString& defcmd, const QString& param);
 
 // What closing the editor does to the store; warns once when a record without

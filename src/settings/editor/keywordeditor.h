@@ -78,6 +78,11 @@ public:
     KeywordEditor(KeywordStore& store, const Setup& setup, HotkeyTextFn hotkeyText,
                   KeywordClipboard& clipboard, Hooks hooks = {});
 
+    // What the page's widgets read besides the rows: the tag list, the
+    // colouring and separator settings.
+    const KeywordStore& store() const { return store_; }
+    const Setup& setup() const { return setup_; }
+
     // ---------------------------------------------------------------- the list
     int rowCount() const { return int(rows_.size()); }
     TExeWord& row(int r) const { return *rows_[size_t(r)]; }

@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <array>
 
 namespace lorvanta {
@@ -116,42 +117,54 @@ void HotkeyEdit::showText() {
 }
 
 void HotkeyEdit::keyPressEvent(QKeyEvent* event) {
-    const int k = event->key();
-    const int mods = modifierBits(event->modifiers());
-    if (k == Qt::Key_Escape && mods == 0) {
-        // Leaves the hotkey as it was and the field, like any dialog field.
-        release();
-        event->ignore();
+    if (grabbed_) {
+        capture(event);
         return;
     }
-    if (k == Qt::Key_Tab || k == Qt::Key_Backtab) {
-        // Keyboard users move on with Tab; a Tab hotkey needs a modifier.
-        if (mods == 0 || mods == platform::kModShift) {
-            release();
-            QLineEdit::keyPressEvent(event);
-            return;
-        }
+    const int k = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::NoModifier &&
+        (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space)) {
+        startCapture();
+        event->accept();
+        return;
     }
-    if ((k == Qt::Key_Backspace || k == Qt::Key_Delete) && mods == 0) {
+    if (mods == Qt::NoModifier && (k == Qt::Key_Backspace || k == Qt::Key_Delete)) {
         setHotkey(-1, 0);
         Q_EMIT hotkeyChanged(key_, mod_);
         event->accept();
         return;
     }
-    const int vk = virtualKeyOfEvent(*event);
+    // Everything else is the dialog's: Escape, mnemonics, Tab, Enter's default button.
+    QLineEdit::keyPressEvent(event);
+}
+
+void HotkeyEdit::capture(QKeyEvent* event) {
     event->accept();
+    const int k = event->key();
+    const int mods = modifierBits(event->modifiers());
+    if (k == Qt::Key_Escape && mods == 0) {
+        release();
+        return;
+    }
+    const int vk = virtualKeyOfEvent(*event);
     if (vk == 0) return; // a modifier alone: wait for the key
+    release();
     setHotkey(vk, mods);
     Q_EMIT hotkeyChanged(key_, mod_);
 }
 
 void HotkeyEdit::keyReleaseEvent(QKeyEvent* event) {
-    event->accept();
+    if (grabbed_)
+        event->accept();
+    else
+        QLineEdit::keyReleaseEvent(event);
 }
 
-void HotkeyEdit::focusInEvent(QFocusEvent* event) {
-    QLineEdit::focusInEvent(event);
-    grab();
+void HotkeyEdit::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    setFocus(Qt::MouseFocusReason);
+    startCapture();
 }
 
 void HotkeyEdit::focusOutEvent(QFocusEvent* event) {
@@ -165,29 +178,33 @@ void HotkeyEdit::hideEvent(QHideEvent* event) {
 }
 
 bool HotkeyEdit::event(QEvent* event) {
-    // Tab and Shift+Tab would move the focus before keyPressEvent sees them
-    // with a modifier; let the field decide.
-    if (event->type() == QEvent::KeyPress) {
+    // During a capture Tab and Shift+Tab are keys like any other: the focus
+    // stays until the capture ends.
+    if (grabbed_ &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
-            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-            keyPressEvent(key);
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept(); // no mnemonic or shortcut fires during a capture
             return true;
         }
+        keyPressEvent(key);
+        return true;
     }
     return QLineEdit::event(event);
 }
 
-void HotkeyEdit::grab() {
+void HotkeyEdit::startCapture() {
     if (grabbed_ || !isVisible()) return;
     grabKeyboard();
     grabbed_ = true;
+    setText(QStringLiteral("Press the new hotkey..."));
 }
 
 void HotkeyEdit::release() {
     if (!grabbed_) return;
     releaseKeyboard();
     grabbed_ = false;
+    showText();
 }
 
 } // namespace lorvanta

@@ -5,16 +5,19 @@
 namespace lorvanta {
 
 // A field that captures a hotkey: it shows the hotkey text ("CTRL+SHIFT+Z",
-// "None") and, while it has the focus, takes the next key pressed with its
-// modifiers as the new hotkey. Escape leaves the hotkey as it was;
-// Backspace or Delete alone clears it. Keys are stored as the settings
-// files store them: a virtual-key code and the modifier bits (1 Alt,
-// 2 Ctrl, 4 Shift, 8 Super); -1 for no hotkey.
+// "None"). Enter, Space or a click starts the capture ("Press the new
+// hotkey..."): the next key pressed with its modifiers becomes the hotkey,
+// and Escape ends the capture leaving the hotkey as it was. Outside a
+// capture the keys of the dialog work as usual (Tab, mnemonics, Escape), so
+// passing through the field never sets a hotkey by accident; Backspace or
+// Delete clears the hotkey. Keys are stored as the settings files store
+// them: a virtual-key code and the modifier bits (1 Alt, 2 Ctrl, 4 Shift,
+// 8 Super); -1 for no hotkey.
 //
 // While capturing, the field holds the keyboard grab so that a key the
 // desktop would take (Alt+Tab, a global hotkey) reaches it; the grab ends
-// when the field loses the focus, is hidden or is destroyed, so a closed
-// dialog never leaves the keyboard grabbed.
+// with the capture, and when the field loses the focus, is hidden or is
+// destroyed, so a closed dialog never leaves the keyboard grabbed.
 class HotkeyEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -24,8 +27,10 @@ public:
     void setHotkey(int key, int modifiers);
     int key() const { return key_; }
     int modifiers() const { return mod_; }
-    // True while the field holds the keyboard grab.
+    // True while a capture runs; the field then holds the keyboard grab.
     bool capturing() const { return grabbed_; }
+    // Starts a capture, as Enter, Space or a click do.
+    void startCapture();
 
 Q_SIGNALS:
     // The user pressed a new hotkey or cleared it.
@@ -34,14 +39,14 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
     void showText();
-    void grab();
+    void capture(QKeyEvent* event);
     void release();
 
     int key_ = -1;

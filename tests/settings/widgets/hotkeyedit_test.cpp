@@ -47,30 +47,51 @@ TEST_F(HotkeyEditTest, StoresTheKeyWithItsModifiersAsTheSettingsDo) {
         {Qt::Key_F5, Qt::NoModifier, 116, 0, "F5"},
         {Qt::Key_7, Qt::MetaModifier, '7', 8, "WIN+7"},
         {Qt::Key_Semicolon, Qt::ControlModifier, 186, 2, "CTRL+;"},
-        {Qt::Key_Tab, Qt::AltModifier, 9, 1, "ALT+Tab"},
+        {Qt::Key_Tab, Qt::NoModifier, 9, 0, "Tab"},
+        {Qt::Key_N, Qt::AltModifier, 'N', 1, "ALT+N"},
     };
     for (const Capture& c : cases) {
         SCOPED_TRACE(c.text);
         QSignalSpy changed(edit, &HotkeyEdit::hotkeyChanged);
+        QTest::keyClick(edit, Qt::Key_Return);
+        ASSERT_TRUE(edit->capturing());
         QTest::keyClick(edit, c.key, c.mods);
         EXPECT_EQ(edit->key(), c.vk);
         EXPECT_EQ(edit->modifiers(), c.bits);
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.text));
         ASSERT_EQ(changed.count(), 1);
         EXPECT_EQ(changed.first().at(0).toInt(), c.vk);
+        EXPECT_FALSE(edit->capturing()) << "one key per capture";
         EXPECT_TRUE(edit->hasFocus()) << "a captured key keeps the field";
     }
 }
 
-TEST_F(HotkeyEditTest, ModifierAloneWaitsBackspaceClearsEscapeKeeps) {
+// Passing through the field with the dialog's keys sets nothing: a capture
+// starts only when asked for.
+TEST_F(HotkeyEditTest, OutsideACaptureTheDialogsKeysWork) {
     edit->setHotkey('Z', 2);
     QSignalSpy changed(edit, &HotkeyEdit::hotkeyChanged);
+    QTest::keyClick(edit, Qt::Key_N, Qt::AltModifier);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(edit->key(), 'Z');
+    EXPECT_TRUE(other->hasFocus()) << "Tab moved on";
+}
+
+TEST_F(HotkeyEditTest, ModifierAloneWaitsEscapeKeepsBackspaceClears) {
+    edit->setHotkey('Z', 2);
+    QSignalSpy changed(edit, &HotkeyEdit::hotkeyChanged);
+    QTest::keyClick(edit, Qt::Key_Space);
+    ASSERT_TRUE(edit->capturing());
     QTest::keyClick(edit, Qt::Key_Control, Qt::ControlModifier);
-    EXPECT_EQ(edit->text(), QStringLiteral("CTRL+Z"));
+    EXPECT_TRUE(edit->capturing());
     EXPECT_EQ(changed.count(), 0);
 
     QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_FALSE(edit->capturing());
     EXPECT_EQ(edit->key(), 'Z');
+    EXPECT_EQ(edit->text(), QStringLiteral("CTRL+Z"));
+    EXPECT_TRUE(dialog.isVisible()) << "the Escape that ends a capture is not the dialog's";
     EXPECT_EQ(changed.count(), 0);
 
     QTest::keyClick(edit, Qt::Key_Backspace);
@@ -81,21 +102,22 @@ TEST_F(HotkeyEditTest, ModifierAloneWaitsBackspaceClearsEscapeKeeps) {
 }
 
 TEST_F(HotkeyEditTest, NoWayOutLeavesTheKeyboardGrabbed) {
-    EXPECT_TRUE(edit->capturing());
+    edit->startCapture();
     EXPECT_EQ(QWidget::keyboardGrabber(), edit);
-
-    QTest::keyClick(edit, Qt::Key_Tab); // Tab moves on
-    EXPECT_FALSE(edit->capturing());
+    other->setFocus();
+    EXPECT_FALSE(edit->capturing()) << "the focus moved away";
     EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
 
     edit->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->capturing(); }));
+    QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_TRUE(edit->capturing()) << "a click starts a capture";
     dialog.close();
     EXPECT_EQ(QWidget::keyboardGrabber(), nullptr) << "closing the dialog";
 
     dialog.show();
     edit->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->capturing(); }));
+    edit->startCapture();
+    ASSERT_TRUE(edit->capturing());
     delete edit;
     edit = nullptr;
     EXPECT_EQ(QWidget::keyboardGrabber(), nullptr) << "destroying the field";
