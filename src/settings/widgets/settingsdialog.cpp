@@ -51,7 +51,7 @@ SettingsDialog::SettingsDialog(Setup& setup, SettingsDialogHooks hooks, QWidget*
     auto* outer = new QVBoxLayout(this);
 
     auto* searchRow = new QHBoxLayout;
-    auto* searchLabel = new QLabel(QStringLiteral("Sea&rch:"), this);
+    auto* searchLabel = new QLabel(QStringLiteral("Search (Ctrl+F):"), this);
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("search"));
     search_->setAccessibleName(QStringLiteral("Search settings"));
@@ -65,7 +65,7 @@ SettingsDialog::SettingsDialog(Setup& setup, SettingsDialogHooks hooks, QWidget*
 
     auto* body = new QHBoxLayout;
     auto* listColumn = new QVBoxLayout;
-    auto* pagesLabel = new QLabel(QStringLiteral("&Pages:"), this);
+    auto* pagesLabel = new QLabel(QStringLiteral("Pa&ges:"), this);
     pageList_ = new QListWidget(this);
     pageList_->setObjectName(QStringLiteral("pages"));
     pageList_->setAccessibleName(QStringLiteral("Settings pages"));
@@ -93,11 +93,11 @@ SettingsDialog::SettingsDialog(Setup& setup, SettingsDialogHooks hooks, QWidget*
     outer->addWidget(status_);
 
     auto* buttons = new QHBoxLayout;
-    auto* defaults = new QPushButton(QStringLiteral("&Default settings"), this);
+    auto* defaults = new QPushButton(QStringLiteral("Default settings"), this);
     defaults->setObjectName(QStringLiteral("defaults"));
     defaults->setAccessibleName(QStringLiteral("Default settings"));
     defaults->setAutoDefault(false);
-    auto* close = new QPushButton(QStringLiteral("&Close"), this);
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("close"));
     close->setAccessibleName(QStringLiteral("Close"));
     // No default button: Enter in a field stores its value and stays; the
