@@ -378,6 +378,7 @@ private:
             return window_->engine().expander.ExpandBasic(text, false);
         };
         p.shellApplied = [this](const SetupKeyDef& key) { settingApplied(key); };
+        p.testImport = [this] { startAutoImport(true); };
         p.waylandSession = QGuiApplication::platformName() == u"wayland" ||
                            qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland";
         settings_ = std::make_unique<SettingsWindows>(std::move(p));
@@ -407,22 +408,32 @@ private:
     // The keyword file `importurl` names, imported on the import worker (not
     // in safe mode). Its outcome is not shown at start-up; why nothing came
     // goes to the log.
-    void startAutoImport() {
-        if (start_.safeMode || core_.setup.importurl.trimmed().isEmpty()) return;
+    void startAutoImport(bool test = false) {
+        if (!test && (start_.safeMode || core_.setup.importurl.trimmed().isEmpty())) return;
+        if (autoImport_ && autoImport_->running()) {
+            if (test) window_->toast(QStringLiteral("An import is running already"));
+            return;
+        }
         autoImport_ = std::make_unique<AutoImporter>(core_.store, core_.setup, folder_.path(),
                                                      &importHotkeys_);
         QObject::connect(autoImport_.get(), &AutoImporter::finished,
-                         [this](const AutoImportResult& r) { autoImported(r); });
-        autoImport_->start();
+                         [this, test](const AutoImportResult& r) { autoImported(r, test); });
+        if (!autoImport_->start() && test)
+            window_->toast(QStringLiteral("There is no address or file to import from"));
     }
 
-    void autoImported(const AutoImportResult& r) {
+    // At start-up the outcome goes to the log; the settings' "Test" shows it.
+    void autoImported(const AutoImportResult& r, bool test) {
         if (closing_) return;
+        if (test)
+            window_->toast(r.detail.isEmpty() ? r.message
+                                              : r.message + QStringLiteral(" ") + r.detail);
         if (r.added + r.replaced == 0) {
-            if (!r.detail.isEmpty())
+            if (!r.detail.isEmpty() && !test)
                 QTextStream(stderr) << "lorvanta: automatic keyword import: " << r.detail << "\n";
             return;
         }
+        if (settings_) settings_->keywordsChanged();
         // Saved at once, as every change of the keywords is.
         if (!window_) {
             reportSave(core_.file.WriteSettings(false));

@@ -8,6 +8,7 @@
 #include "keywords/widgets/keywordtransfer.h"
 #include "launcherwindow.h"
 #include "platform/keys/hotkeytext.h"
+#include "platform/linux/dialogcaption.h"
 #include "platform/platform.h"
 #include "settings/editor/keywordeditor.h"
 #include "settings/widgets/firstrunwizard.h"
@@ -143,6 +144,9 @@ SettingsDialog& SettingsWindows::dialog() {
     dialog->setPageWidget(SetupGroup::Appearance, new SkinPicker(core.setup, skinHooks(), dialog),
                           {QStringLiteral("skinname")});
     dialog->setPageWidget(SetupGroup::Index, indexPage(*dialog), {QStringLiteral("scandirs")});
+    if (parts_.testImport)
+        dialog->addKeyButton(QStringLiteral("importurl"), QStringLiteral("Test"),
+                             parts_.testImport);
     if (QWidget* plugins = pluginsPage(*dialog))
         dialog->setPageWidget(SetupGroup::Plugins, plugins);
     dialog_ = dialog;
@@ -238,11 +242,19 @@ void SettingsWindows::openWizard() {
 }
 
 void SettingsWindows::openAbout() {
-    QMessageBox::about(
-        parts_.window, QStringLiteral("About Lorvanta"),
-        QStringLiteral("<b>Lorvanta</b><br>%1<br><br>A keyboard launcher for the "
-                       "Linux desktop.<br>Settings and keywords: %2")
-            .arg(MinusCommands::versionLine().toHtmlEscaped(), parts_.dataFolder.toHtmlEscaped()));
+    // Not modal: the launcher goes on taking keys while it shows.
+    auto* box = new QMessageBox(
+        QMessageBox::Information, QStringLiteral("About Lorvanta"),
+        QStringLiteral("<b>Lorvanta</b><br>%1<br><br>A keyboard launcher "
+                       "for the Linux desktop.<br>Settings and keywords: %2")
+            .arg(MinusCommands::versionLine().toHtmlEscaped(), parts_.dataFolder.toHtmlEscaped()),
+        QMessageBox::Close, parts_.window);
+    box->setObjectName(QStringLiteral("about"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->setTextFormat(Qt::RichText);
+    platform::keepCaptionWhole(*box);
+    box->show();
 }
 
 } // namespace lorvanta

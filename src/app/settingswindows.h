@@ -48,6 +48,8 @@ public:
         std::function<QString(const QString&)> expand;
         // What a changed key means outside the window (tray, autostart, priority).
         std::function<void(const SetupKeyDef&)> shellApplied;
+        // The settings' "Test" of the automatic keyword import.
+        std::function<void()> testImport;
         bool waylandSession = false;
     };
 

@@ -195,6 +195,27 @@ void SettingsDialog::buildPage(Page& page, const QList<const SetupKeyDef*>& keys
     page.scroll->setWidget(content);
 }
 
+QPushButton* SettingsDialog::addKeyButton(const QString& key, const QString& text,
+                                          std::function<void()> action) {
+    const auto row = rows_.constFind(key);
+    if (row == rows_.constEnd()) return nullptr;
+    SettingControl* control = row->control;
+    auto* grid = qobject_cast<QGridLayout*>(control->parentWidget()->layout());
+    if (!grid) return nullptr;
+    int r = 0, c = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(grid->indexOf(control), &r, &c, &rowSpan, &columnSpan);
+    auto* button = new QPushButton(text, control->parentWidget());
+    button->setAutoDefault(false);
+    button->setAccessibleName(QString(text).remove(u'&'));
+    grid->addWidget(button, r, 3);
+    connect(button, &QPushButton::clicked, this, [this, control, action = std::move(action)] {
+        // A value still being typed counts: it is stored before the button acts.
+        control->commit();
+        action();
+    });
+    return button;
+}
+
 void SettingsDialog::addPageEntry(int at, const QString& caption, QWidget* content) {
     pages_->insertWidget(at, content);
     auto* item = new QListWidgetItem(caption);

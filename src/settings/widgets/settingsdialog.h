@@ -11,6 +11,7 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
@@ -46,6 +47,10 @@ public:
     // the hotkeys page can register): they get no generated control, and
     // finding one shows the widget.
     void setPageWidget(SetupGroup group, QWidget* widget, const QStringList& keysItEdits = {});
+    // A button beside the control of `key` (e.g. "Test" beside the import
+    // address); it sees the value as the control holds it now, stored first.
+    QPushButton* addKeyButton(const QString& key, const QString& text,
+                              std::function<void()> action);
     void showKeywords();
     void showPage(SetupGroup group);
     // Every generated control reads its value from Setup again.

@@ -465,3 +465,26 @@ TEST(SettingsDialogRoundTrip, ChangesReachTheFileAndKeywordsSurviveDefaults) {
 }
 
 } // namespace
+
+namespace {
+
+// A key's own button (the import address's "Test") acts on the value the
+// field holds, even one typed but not yet left.
+TEST_F(SettingsDialogTest, AKeyButtonSeesTheValueTypedBesideIt) {
+    QString seen;
+    QPushButton* test =
+        dialog.addKeyButton(s("importurl"), s("Test"), [&] { seen = setup.importurl; });
+    ASSERT_NE(test, nullptr);
+    EXPECT_EQ(dialog.addKeyButton(s("nosuchkey"), s("Test"), [] {}), nullptr);
+    dialog.showPage(SetupGroup::General);
+    auto& field = part<QLineEdit>(s("importurl"));
+    field.setFocus();
+    field.selectAll();
+    QTest::keyClicks(&field, s("/tmp/words.exc"));
+    test->click();
+    EXPECT_EQ(seen, s("/tmp/words.exc"));
+    EXPECT_TRUE(applied.contains(s("importurl")));
+    EXPECT_EQ(test->accessibleName(), s("Test"));
+}
+
+} // namespace
