@@ -413,6 +413,13 @@ void KeywordEditorPage::groupEdited() {
     model_->cellsChanged();
 }
 
+void KeywordEditorPage::commitPending() {
+    const TExeWord* cur = editor_.current();
+    if (!cur) return;
+    const KeywordEditFields typed = group_->fields();
+    if (typed != editFieldsOf(*cur)) editor_.commit(typed);
+}
+
 void KeywordEditorPage::add() {
     run([this] { editor_.add(); });
 }

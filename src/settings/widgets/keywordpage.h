@@ -43,6 +43,9 @@ public:
     // The store changed from outside (an import): the list is built again,
     // keeping the filter and, where it is still listed, the current keyword.
     void refresh();
+    // What the edit group holds and the keyword does not yet (`autoapply`
+    // off, no "Apply" yet) is committed: closing the dialog loses nothing.
+    void commitPending();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

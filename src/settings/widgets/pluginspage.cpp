@@ -88,7 +88,7 @@ PluginsPage::PluginsPage(ScriptPlugins& plugins, PluginsPageHooks hooks, QWidget
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto* listLabel = new QLabel(QStringLiteral("Plu&gins:"), this);
+    auto* listLabel = new QLabel(QStringLiteral("P&lugins:"), this);
     plugins_ = table(4,
                      {QStringLiteral("Name"), QStringLiteral("File"), QStringLiteral("State"),
                       QStringLiteral("Keywords")},
@@ -327,19 +327,28 @@ void PluginsPage::overrideEdited(int row, int column) {
     if (filling_ || column != ValueColumn) return;
     const QString key = overrides_->item(row, KeyColumn)->text();
     const QString value = overrides_->item(row, ValueColumn)->text();
+    const TScriptPlugin* p = selected();
+    if (!p) return;
     // Storing reloads the plugins and refills this table: not while its
-    // editor is still closing.
+    // editor is still closing. The plugin is the one edited, not whichever
+    // the click that ended the edit selects.
     QMetaObject::invokeMethod(
-        this, [this, key, value] { setOverride(key, value); }, Qt::QueuedConnection);
+        this, [this, id = p->Id, key, value] { setOverrideOf(id, key, value); },
+        Qt::QueuedConnection);
 }
 
 bool PluginsPage::setOverride(const QString& key, const QString& value) {
     const TScriptPlugin* p = selected();
+    return p && setOverrideOf(p->Id, key, value);
+}
+
+bool PluginsPage::setOverrideOf(const QString& id, const QString& key, const QString& value) {
     TScriptPluginManager* m = scripts_.manager();
-    if (!p || !m) return false;
-    const QString id = p->Id;
+    if (!m) return false;
     const QString k = key.trimmed();
     const QString v = value.trimmed();
+    const TScriptPlugin* p = selected();
+    const QString name = p && p->Id == id ? p->Name : id;
     QString problem = overrideKeyProblem(k);
     if (reservedSection(id))
         problem = QStringLiteral("The plugin's Id \"%1\" names a section plugins.ini uses itself, "
@@ -364,9 +373,8 @@ bool PluginsPage::setOverride(const QString& key, const QString& value) {
         fillOverrides(p);
         return false;
     }
-    message_->setText(v.isEmpty()
-                          ? QStringLiteral("%1 uses the default of %2 again.").arg(p->Name, k)
-                          : QStringLiteral("%1 uses %2=%3.").arg(p->Name, k, v));
+    message_->setText(v.isEmpty() ? QStringLiteral("%1 uses the default of %2 again.").arg(name, k)
+                                  : QStringLiteral("%1 uses %2=%3.").arg(name, k, v));
     // The manager applies overrides as it loads the plugins.
     reload();
     selectPlugin(id);

@@ -51,6 +51,8 @@ public:
     // plugins.ini (an empty value removes the override) and reloads; false
     // with a message when refused or not written.
     bool setOverride(const QString& key, const QString& value);
+    // The same for the plugin with that Id, whichever is selected now.
+    bool setOverrideOf(const QString& id, const QString& key, const QString& value);
 
     QTableWidget& pluginTable() { return *plugins_; }
     QTableWidget& overrideTable() { return *overrides_; }

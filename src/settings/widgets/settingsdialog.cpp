@@ -4,6 +4,7 @@
 #include "settingcontrols.h"
 #include "settings/pages/settingsmodel.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace lorvanta {
 
@@ -421,17 +423,28 @@ void SettingsDialog::restoreDefaults() {
         if (setSetupValueText(setup_, key, value)) changed.append(&key);
     }
     reload();
+    const bool restart = std::any_of(changed.begin(), changed.end(), [](const SetupKeyDef* key) {
+        return key->apply == SetupApply::Restart;
+    });
     tell(changed.isEmpty() ? QStringLiteral("Every setting already had its default value.")
+         : restart         ? QStringLiteral("Every setting is back at its default value; some take "
+                                                    "effect after a restart of Lorvanta.")
                            : QStringLiteral("Every setting is back at its default value."));
     if (hooks_.applied)
         for (const SetupKeyDef* key : changed)
             hooks_.applied(*key);
+    Q_EMIT defaultsRestored();
 }
 
 void SettingsDialog::done(int result) {
-    // A field still being typed in when the dialog closes keeps what was typed.
+    // A field still being typed in when the dialog closes keeps what was typed:
+    // the generated ones here, a table cell of a page widget when it loses
+    // the focus, and the saves such a cell queued run before the write.
     for (const Row& row : std::as_const(rows_))
         row.control->commit();
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        setFocus();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     if (!written_) {
         written_ = true;
         if (hooks_.writeSettings) hooks_.writeSettings();

@@ -57,6 +57,10 @@ public:
     void reload();
     QLineEdit& searchBox();
 
+Q_SIGNALS:
+    // "Default settings" changed these keys; the page widgets show Setup again.
+    void defaultsRestored();
+
 protected:
     void done(int result) override;
     void showEvent(QShowEvent* event) override;

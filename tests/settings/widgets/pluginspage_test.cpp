@@ -170,6 +170,18 @@ TEST_F(PluginsPageTest, SettingOverridesAreShownAndWrittenToPluginsIni) {
     EXPECT_TRUE(page->messageLabel().text().contains(q("cannot be stored")));
 }
 
+// The click that ends a cell's edit may select another plugin before the
+// edit is stored: it still goes to the plugin it was typed for.
+TEST_F(PluginsPageTest, AnOverrideGoesToThePluginItWasTypedFor) {
+    plugins.reload();
+    auto page = makePage();
+    ASSERT_TRUE(page->selectPlugin(q("weather")));
+    page->overrideTable().item(0, 2)->setText(q("Bergen"));
+    ASSERT_TRUE(page->selectPlugin(q("dice")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return iniValue("weather", "City") == u"Bergen"; }));
+    EXPECT_EQ(iniValue("dice", "City"), q("<none>"));
+}
+
 TEST_F(PluginsPageTest, OpenPluginsFolderCreatesItFirst) {
     QDir(folder()).removeRecursively();
     plugins.reload();
