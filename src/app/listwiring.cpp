@@ -116,8 +116,9 @@ void LauncherWindow::listCommand(int command, int row) {
         notAvailable(QStringLiteral("The browser pane is"));
         break;
     case C::Settings:
+        removeListFocus();
         edit_->setFocus();
-        notAvailable(QStringLiteral("The settings dialog is"));
+        openSettingsOrSay();
         break;
     case C::KillProcess:
         // Only a window row has a program to end.

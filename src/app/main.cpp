@@ -185,7 +185,11 @@ public:
         sink_->detach();
         window_->setClosing();
         // Their changes are in memory already and go with the save below.
-        if (settings_) settings_->closeAll();
+        if (settings_) {
+            settings_->closeAll();
+            window_->setSettingsWindows(nullptr);
+            shell_->setSettingsWindows(nullptr);
+        }
         window_->engine().timers.stop();
         // Its download ends on the closing flag; nothing it read is merged.
         if (autoImport_) autoImport_->close();

@@ -72,17 +72,17 @@ bool SettingsWindows::setMainHotkey(int key, int modifiers, QString* refusal) {
         return true;
     }
     if (parts_.hotkeys->RegisterMainHotkey(s, false)) return true;
-    const QString text = HotkeyText(s.hotkeyadd, s.hotkey);
+    // The old hotkey stays rather than none at all.
+    const QString text = mainHotkeyRefusal(s.hotkey, s.hotkeyadd);
     s.hotkey = oldKey;
     s.hotkeyadd = oldMods;
     parts_.hotkeys->RegisterMainHotkey(s, false);
     if (refusal)
-        *refusal = parts_.waylandSession || !parts_.platform->hotkeys.available()
-                       ? QStringLiteral("Unable to assign hotkey. This desktop gives no program "
-                                        "its keys: bind the command below instead.")
-                       : QStringLiteral("Unable to assign hotkey. %1 is taken by another program "
-                                        "or the desktop; the old hotkey stays.")
-                             .arg(text);
+        *refusal = text + (parts_.platform->hotkeys.available()
+                               ? QStringLiteral(" Another program or the desktop holds it; the "
+                                                "old hotkey stays.")
+                               : QStringLiteral(" This desktop gives no program its keys: bind "
+                                                "\"lorvanta -toggle\" in its keyboard settings."));
     return false;
 }
 
@@ -90,7 +90,10 @@ void SettingsWindows::applied(const SetupKeyDef& key) {
     const QString name = QString::fromUtf16(key.name);
     const QString owner = QString::fromLatin1(key.owner);
     if (name == u"hotkey" || name == u"hotkeyadd") {
-        if (parts_.hotkeys) parts_.hotkeys->RegisterMainHotkey(parts_.core->setup, false);
+        // "Default settings": the default combination, or why it is not there.
+        const Setup& s = parts_.core->setup;
+        if (parts_.hotkeys && !parts_.hotkeys->RegisterMainHotkey(s, false) && s.hotkey != 0)
+            parts_.window->toast(mainHotkeyRefusal(s.hotkey, s.hotkeyadd));
         return;
     }
     // The look: the window lays itself out again from the settings.
@@ -113,7 +116,12 @@ SettingsDialog& SettingsWindows::dialog() {
                                               std::move(editorHooks));
 
     SettingsDialogHooks hooks;
-    hooks.writeSettings = [this] { return writeSettings(); };
+    hooks.writeSettings = [this] {
+        // Fields of the keyword being edited that were not applied yet go
+        // with the closing write (`autoapply` off).
+        if (keywordPage_) keywordPage_->commitPending();
+        return writeSettings();
+    };
     hooks.applied = [this](const SetupKeyDef& key) { applied(key); };
     auto* dialog = new SettingsDialog(core.setup, std::move(hooks), parts_.window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -133,6 +141,12 @@ SettingsDialog& SettingsWindows::dialog() {
     auto* page = new KeywordEditorPage(*editor_, std::move(pageHooks), dialog);
     keywordPage_ = page;
     dialog->setKeywordsPage(page);
+    connect(dialog, &SettingsDialog::defaultsRestored, this, [this] {
+        for (HotkeysPage* p : dialog_->findChildren<HotkeysPage*>())
+            p->reload();
+        for (IndexFoldersPage* p : dialog_->findChildren<IndexFoldersPage*>())
+            p->reload();
+    });
 
     MainHotkeyHooks hotkey;
     hotkey.setMainHotkey = [this](int k, int m, QString* why) { return setMainHotkey(k, m, why); };
@@ -184,14 +198,17 @@ SkinPickerHooks SettingsWindows::skinHooks() {
 }
 
 void SettingsWindows::dialogClosed() {
-    keywordPage_.clear();
+    // The dialog's children still live while it announces its end: the page
+    // goes before the editor it shows.
+    delete keywordPage_.data();
     editor_.reset();
     // Only now that no page shows the keywords: a keyword left without a
     // name goes (with a warning), `autosorteditor` sorts the rest, and the
-    // store is saved as it stays.
-    keywordEditorClosed(parts_.core->store, parts_.core->setup.autosorteditor,
-                        parts_.platform->dialogs);
-    writeSettings();
+    // store is saved again when that changed it (closing saved it already).
+    KeywordStore& store = parts_.core->store;
+    const std::vector<const TExeWord*> before = store.all();
+    keywordEditorClosed(store, parts_.core->setup.autosorteditor, parts_.platform->dialogs);
+    if (store.all() != before) writeSettings();
 }
 
 void SettingsWindows::openKeywords(const TExeWord* select) {

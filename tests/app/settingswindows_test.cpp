@@ -8,23 +8,26 @@
 #include "app/settingswindows.h"
 #include "appearance/widgets/titlewidgets.h"
 #include "commands/engine.h"
+#include "pane/list/resultlist.h"
 #include "platform/hotkeys.h"
 #include "settings/widgets/firstrunwizard.h"
 #include "settings/widgets/hotkeyedit.h"
+#include "settings/widgets/hotkeyspage.h"
 #include "settings/widgets/keywordpage.h"
 #include "settings/widgets/settingsdialog.h"
 #include "shell/hotkeys/hotkeymanager.h"
 #include "testsupport.h"
 #include "windowparts.h"
 
-#include <QPushButton>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace lorvanta;
 using lorvanta::test::s;
@@ -92,6 +95,12 @@ TEST_F(SettingsWindowsTest, EveryEntryOpensWhatItNames) {
         {"tray Settings...",
          [](auto& t) { t.entry(t.shell->tray().menu(), "Settings...")->trigger(); }, "General"},
         {"-a without a command", [](auto& t) { t.run("-a"); }, "Keywords"},
+        {"Ctrl+S in the list",
+         [](auto& t) {
+             QTest::keyClick(t.window->template findChild<ResultList*>(), Qt::Key_S,
+                             Qt::ControlModifier);
+         },
+         "General"},
         {"-wizard", [](auto& t) { t.run("-wizard"); }, ""},
     };
     for (const auto& c : cases) {
@@ -164,8 +173,8 @@ TEST_F(SettingsWindowsTest, TheMainHotkeyChangesOnlyWhenTheDesktopTakesIt) {
 
     QString refusal;
     EXPECT_FALSE(settings->setMainHotkey('Q', platform::kModCtrl, &refusal));
-    EXPECT_TRUE(refusal.contains(s("Unable to assign hotkey"))) << refusal.toStdString();
-    EXPECT_TRUE(refusal.contains(s("CTRL+Q"))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.startsWith(mainHotkeyRefusal('Q', platform::kModCtrl)))
+        << refusal.toStdString();
     EXPECT_EQ(dir.fake.hotkeys.value(id), old);
     EXPECT_EQ(core.setup.hotkey, old.first);
 
@@ -208,6 +217,48 @@ TEST_F(SettingsWindowsTest, WhatTheEditorChangedIsWrittenAndItsHotkeysFollow) {
 
     const QByteArray ini = test::readFile(dir.path() + s("/lorvanta.ini"));
     EXPECT_FALSE(ini.contains("keywords=gone"));
+}
+
+// With `autoapply` off, what the edit group holds is kept when the dialog
+// closes without "Apply", and written.
+TEST_F(SettingsWindowsTest, UnappliedKeywordFieldsAreKeptWhenTheDialogCloses) {
+    core.setup.autoapply = false;
+    auto w = std::make_unique<TExeWord>();
+    w->keywords = s("before");
+    w->command = s("/usr/bin/true");
+    TExeWord* word = w.get();
+    core.store.append(std::move(w));
+    run("-k");
+    dialog()->findChild<KeywordEditorPage*>()->showKeyword(word);
+    auto* names = dialog()->findChild<QLineEdit*>(s("namesField"));
+    names->selectAll();
+    QTest::keyClicks(names, s("after"));
+    EXPECT_EQ(word->keywords, s("before")) << "not applied while autoapply is off";
+    dialog()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(word->keywords, s("after"));
+    EXPECT_TRUE(test::readFile(dir.path() + s("/lorvanta.ini")).contains("keywords=after"));
+}
+
+// "Default settings" gives the main hotkey back its default through the
+// desktop, says when the desktop refuses it, and the hotkeys page shows it.
+TEST_F(SettingsWindowsTest, DefaultSettingsRegistersTheDefaultHotkeyOrSaysWhyNot) {
+    ASSERT_TRUE(settings->setMainHotkey('J', platform::kModCtrl, nullptr));
+    const lorvanta::Setup defaults;
+    dir.fake.refusedHotkeys.append({defaults.hotkey, defaults.hotkeyadd});
+    run("-s");
+    auto* restore = dialog()->findChild<QPushButton*>(s("defaults"));
+    ASSERT_NE(restore, nullptr);
+    QTimer::singleShot(0, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Yes)->click();
+    });
+    restore->click();
+    EXPECT_EQ(core.setup.hotkey, defaults.hotkey);
+    EXPECT_EQ(window->toastPanel().text(), mainHotkeyRefusal(defaults.hotkey, defaults.hotkeyadd));
+    auto* page = dialog()->findChild<HotkeysPage*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->hotkeyField().key(), defaults.hotkey);
 }
 
 } // namespace
