@@ -234,4 +234,9 @@ void LauncherShell::reapplyInput() {
     window_.controller().SetNewWord(edit.text(), selected);
 }
 
+// Hiding the launcher closes the keyword picker laid over it.
+void LauncherShell::closeInputAssist() {
+    window_.closeInputAssist();
+}
+
 } // namespace lorvanta

@@ -81,7 +81,7 @@ public:
     bool customElementShown() const override;
     bool paneBeingActivated() const override;
     FocusedPart focusedPart() const override;
-    void closeInputAssist() override {}
+    void closeInputAssist() override;
     void clearInput() override;
     void hideLauncher() override;
     void keepNotesWindowOnTop() override {}

@@ -155,6 +155,7 @@ LauncherWindow::LauncherWindow(CoreState& core, const DataFolder& folder,
     connectList(platform);
     describing_->index = sources.index;
     connectPane();
+    connectEditor();
     connectInput();
     applyLook();
 }
@@ -170,11 +171,6 @@ void LauncherWindow::connectPane() {
         if (DeleteListRow(core_.pinned, core_.history, core_.setup, engine_.list.rows(), row) ||
             deleteClipRow(row))
             controller_->ProcessInput(3);
-    });
-    connect(pane_, &ResultPane::editClosed, this, [this](int caret) { closeExpandedEdit(caret); });
-    connect(pane_, &ResultPane::executeEdit, this, [this](const QString& text) {
-        pane_->dismissCustomElements();
-        engine_.execution.DoExecute(text);
     });
     connect(&pane_->list(), &ResultList::movePinned, this, [this](int row, bool up, int position) {
         const PinOutcome o =
@@ -436,14 +432,6 @@ void LauncherWindow::dismissCustomElements() {
 
 bool LauncherWindow::customElementShown() const {
     return pane_->infoShown() || pane_->editShown();
-}
-
-// Back from the editor: the box takes its caret and the focus, and the list
-// follows the input again.
-void LauncherWindow::closeExpandedEdit(int caret) {
-    edit_->setCursorPosition(caret);
-    edit_->setFocus();
-    if (core_.setup.autodropdown) controller_->ProcessInput(4);
 }
 
 void LauncherWindow::scheduleListRefresh(int ms) {

@@ -4,6 +4,7 @@
 #include "commands/minus/minustargets.h"
 #include "core/describe/iconref.h"
 #include "core/exec/executionhost.h"
+#include "core/input/inputassist.h"
 #include "core/input/inputbox.h"
 #include "core/input/inputcontroller.h"
 #include "core/list/displaymodel.h"
@@ -12,6 +13,7 @@
 #include "subsystems.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -39,6 +41,8 @@ class StateBadge;
 class HintTip;
 class KeywordTransfer;
 class SettingsWindows;
+class AssistPicker;
+class Speller;
 namespace platform {
 struct Platform;
 class Shell;
@@ -246,6 +250,28 @@ public:
     // empty input or an item with a menu of its own part.
     std::unique_ptr<class QMenu> inputItemMenu();
 
+    // --- Input assist (assistwiring.cpp) ---
+    // The keyword picker for the input box, or (`fromEditor`) for the
+    // expanded editor, opened at once; Ctrl+Space defers it by 25 ms
+    // itself. Nothing happens while incognito option "i" applies.
+    void openInputAssist(bool fromEditor);
+    // Ctrl+Space in the input box or the editor: the picker 25 ms later,
+    // once the key event is done.
+    void requestInputAssist(bool fromEditor);
+    // Closes the picker (hiding the launcher does).
+    void closeInputAssist();
+    // The picker while it exists (tests), and its logic.
+    AssistPicker* assistPicker() const { return picker_; }
+    bool inputAssistOpen() const;
+    // --- end of input assist ---
+
+    // --- Multi-line editor (editorwiring.cpp) ---
+    // The spell checker the editor and the notes window share, opened at its
+    // first use on the data folder's word list in `notesspelllanguage`
+    // (empty: "en_US"); null when there is no dictionary.
+    std::shared_ptr<Speller> speller();
+    // --- end of multi-line editor ---
+
 Q_SIGNALS:
     void closeRequested();
     // The candidate list was shown with rows.
@@ -294,7 +320,9 @@ private:
     void placeWindow();
     void placePane(bool callerIsList, int minimumHeight = 0);
     void takeRowAsInput(int row);
-    void closeExpandedEdit(int caret);
+    // editorwiring.cpp: back from the editor, the list rebuilt unless
+    // `noRefresh`.
+    void closeExpandedEdit(int caret, bool noRefresh = false);
     void updateTitle();
     void showInputIcon();
     // The menu of the input's item (F9, "Windows Context Menu").
@@ -353,6 +381,28 @@ private:
     ManagerHotkeyHooks keywordHotkeys_;
     std::unique_ptr<KeywordTransfer> keywords_;
     SettingsWindows* settings_ = nullptr;
+
+    // --- Multi-line editor (editorwiring.cpp) ---
+    void connectEditor();
+    void runEditor(const QString& text, Qt::KeyboardModifiers held);
+    void mirrorEditor(const QString& text, int caret);
+    // The input box (and with `diminput` the title) dimmed while the editor
+    // has the focus, or back to their colours.
+    void dimInput(bool dim);
+    std::shared_ptr<Speller> speller_;
+    bool spellerOpened_ = false;
+    // --- end of multi-line editor ---
+
+    // --- Input assist (assistwiring.cpp) ---
+    void buildAssist(bool isUpdate);
+    void chooseAssistRow(const QString& row, bool soft);
+    AssistContext assistContext() const;
+    void placeAssist();
+    std::unique_ptr<InputAssist> assist_;
+    AssistPicker* picker_ = nullptr;
+    QPointer<QWidget> assistAnchor_; // the editor's text area, when it opened the picker
+    bool assistGrew_ = false;        // the window was made taller for the picker
+    // --- end of input assist ---
 };
 
 } // namespace lorvanta

@@ -25,16 +25,14 @@ namespace lorvanta {
 
 namespace {
 
-// Keys of parts still to come: F1 with `startf1`, Shift+F2, Ctrl+Space,
-// and the menu entries not built yet. The feature as the user knows it, with
-// its verb; empty for other keys.
+// Keys of parts still to come: F1 with `startf1`, Shift+F2, and the menu
+// entries not built yet. The feature as the user knows it, with its verb;
+// empty for other keys.
 QString comingKey(int k, bool ctrl, bool shift, bool alt, bool startf1) {
     if (k == Qt::Key_F1 && startf1) return QStringLiteral("The start page is");
     if (k == Qt::Key_F2 && shift) return QStringLiteral("The browser pane is");
     if (!ctrl || alt) return {};
     switch (k) {
-    case Qt::Key_Space:
-        return QStringLiteral("Input assist is");
     case Qt::Key_N:
         return QStringLiteral("Notes are");
     default:
@@ -55,6 +53,10 @@ bool LauncherWindow::handleMenuKey(QKeyEvent* e) {
     }
     if ((k == Qt::Key_F9 && !ctrl && !shift && !alt) || (k == Qt::Key_Menu && alt)) {
         showInputItemMenu();
+        return true;
+    }
+    if (k == Qt::Key_Space && ctrl && !alt) {
+        requestInputAssist(false);
         return true;
     }
     if (const QString coming = comingKey(k, ctrl, shift, alt, core_.setup.startf1);
@@ -278,14 +280,6 @@ void LauncherWindow::dragEnterEvent(QDragEnterEvent* event) {
 void LauncherWindow::dropEvent(QDropEvent* event) {
     for (const QUrl& u : event->mimeData()->urls())
         if (u.isLocalFile()) addDroppedPath(u.toLocalFile());
-}
-
-void LauncherWindow::openExpandedEdit() {
-    placePane(false, 200);
-    QFont f = edit_->font();
-    if (core_.setup.expandfontsize > 0) f.setPointSize(core_.setup.expandfontsize);
-    pane_->setFont(f);
-    pane_->openExpandedEdit(edit_->text(), edit_->cursorPosition(), true, core_.setup.expandf4);
 }
 
 } // namespace lorvanta

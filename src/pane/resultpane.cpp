@@ -1,8 +1,8 @@
 #include "resultpane.h"
 
+#include "editor/editorlogic.h"
+
 #include <QKeyEvent>
-#include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace lorvanta {
@@ -16,24 +16,19 @@ ResultPane::ResultPane(QWidget* parent) : QWidget(parent) {
     info_ = new QPlainTextEdit(this);
     info_->setReadOnly(true);
     info_->hide();
-    editPanel_ = new QWidget(this);
-    auto* editLayout = new QVBoxLayout(editPanel_);
-    editLayout->setContentsMargins(4, 4, 4, 4);
-    editCaption_ = new QLabel(editPanel_);
-    edit_ = new QPlainTextEdit(editPanel_);
-    edit_->setObjectName(QStringLiteral("ExpandedEdit"));
-    execute_ = new QPushButton(QStringLiteral("Execute"), editPanel_);
-    editLayout->addWidget(editCaption_);
-    editLayout->addWidget(edit_);
-    editLayout->addWidget(execute_, 0, Qt::AlignRight);
-    editPanel_->hide();
+    edit_ = new MultiEdit(this);
+    edit_->hide();
     layout->addWidget(list_);
     layout->addWidget(info_);
-    layout->addWidget(editPanel_);
-    edit_->installEventFilter(this);
+    layout->addWidget(edit_);
     info_->installEventFilter(this);
-    connect(execute_, &QPushButton::clicked, this,
-            [this] { Q_EMIT executeEdit(edit_->toPlainText()); });
+    connect(edit_, &MultiEdit::executeRequested, this,
+            [this](Qt::KeyboardModifiers held) { Q_EMIT executeEdit(edit_->text(), held); });
+    connect(edit_, &MultiEdit::closeRequested, this, [this] {
+        const int caret = edit_->caret();
+        dismissCustomElements();
+        Q_EMIT editClosed(caret);
+    });
 }
 
 void ResultPane::showRows(const ListDisplayModel& model, int selected, bool focus) {
@@ -46,7 +41,7 @@ void ResultPane::showRows(const ListDisplayModel& model, int selected, bool focu
 void ResultPane::showInfoText(const QString& text, bool focus) {
     info_->setPlainText(text);
     list_->hide();
-    editPanel_->hide();
+    edit_->hide();
     info_->show();
     show();
     if (focus) info_->setFocus();
@@ -56,62 +51,50 @@ bool ResultPane::infoShown() const {
     return info_->isVisible();
 }
 bool ResultPane::editShown() const {
-    return editPanel_->isVisible();
+    return edit_->isVisible();
 }
 bool ResultPane::editFocused() const {
     // The window's focus, kept while another program has the keyboard.
-    return window()->focusWidget() == edit_;
+    return window()->focusWidget() == &edit_->box();
 }
 void ResultPane::focusEditor() {
-    if (editShown()) edit_->setFocus();
+    if (editShown()) edit_->box().setFocus();
 }
 QString ResultPane::editText() const {
-    return edit_->toPlainText();
+    return edit_->text();
 }
 
 void ResultPane::setEditText(const QString& text, int caret) {
-    edit_->setPlainText(text);
-    QTextCursor c = edit_->textCursor();
-    c.setPosition(std::clamp(caret, 0, int(text.size())));
-    edit_->setTextCursor(c);
+    edit_->setText(text, std::max(0, caret));
 }
 
 int ResultPane::editCaret() const {
-    return edit_->textCursor().position();
+    return edit_->caret();
 }
 
 void ResultPane::openExpandedEdit(const QString& text, int caret, bool focus, bool f4Toggle) {
     setEditText(text, caret);
-    const QString toggle = f4Toggle ? QStringLiteral("F4") : QStringLiteral("F10");
-    editCaption_->setText(width() > 440
-                              ? QStringLiteral("Edit text - Ctrl+Enter = Execute, Esc = Close, ") +
-                                    toggle + QStringLiteral(" = Toggle")
-                              : QStringLiteral("Edit text"));
+    edit_->setExpandF4(f4Toggle);
+    edit_->setCaption(editorCaption(width() > 440, f4Toggle));
+    edit_->setBaseFont(font());
     list_->hide();
     info_->hide();
-    editPanel_->show();
+    edit_->show();
     show();
-    if (focus) edit_->setFocus();
+    if (focus) edit_->box().setFocus();
 }
 
 void ResultPane::dismissCustomElements() {
     info_->hide();
-    editPanel_->hide();
+    edit_->hide();
     list_->show();
 }
 
 bool ResultPane::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape) {
-            const bool wasEdit = watched == edit_;
+        if (key->key() == Qt::Key_Escape && watched == info_) {
             dismissCustomElements();
-            if (wasEdit) Q_EMIT editClosed(editCaret());
-            return true;
-        }
-        if (watched == edit_ && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            key->modifiers() & Qt::ControlModifier) {
-            Q_EMIT executeEdit(edit_->toPlainText());
             return true;
         }
     }

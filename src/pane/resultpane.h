@@ -1,13 +1,11 @@
 #pragma once
 
 #include "core/list/displaymodel.h"
+#include "editor/multiedit.h"
 #include "list/resultlist.h"
 
 #include <QPlainTextEdit>
 #include <QWidget>
-
-class QLabel;
-class QPushButton;
 
 namespace lorvanta {
 
@@ -33,10 +31,18 @@ public:
     // Hides the custom elements (text box, editor), the list comes back.
     void dismissCustomElements();
     QString editText() const;
+    // The multi-line editor itself: its hooks, menu, zoom and spelling.
+    MultiEdit& editor() { return *edit_; }
+    // The editor's "Execute" (as Ctrl+Enter): what input assist runs when
+    // the editor opened it.
+    void runEdit() { edit_->execute(); }
 
 Q_SIGNALS:
-    void executeEdit(const QString& text);
-    // The editor was closed (Escape) with its caret there.
+    // Run the editor's text: `held` is the one of Ctrl, Alt, Shift that
+    // came with Enter (Ctrl for the button).
+    void executeEdit(const QString& text, Qt::KeyboardModifiers held = Qt::ControlModifier);
+    // The editor was closed (Escape, its toggle key, "X", Backspace in an
+    // empty editor) with its caret there.
     void editClosed(int caret);
 
 protected:
@@ -45,10 +51,7 @@ protected:
 private:
     ResultList* list_;
     QPlainTextEdit* info_;
-    QWidget* editPanel_;
-    QLabel* editCaption_;
-    QPlainTextEdit* edit_;
-    QPushButton* execute_;
+    MultiEdit* edit_;
 };
 
 } // namespace lorvanta

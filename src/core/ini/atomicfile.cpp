@@ -150,7 +150,7 @@ QStringList ownDataFiles(const QString& dataFolder) {
     QStringList files;
     for (const char* name : {"lorvanta.ini", "lorvanta.ini.bak", "notes.txt", "notes.txt.bak",
                              "c.dat", "scancache.dat", "lorvanta-report.txt", "plugins/plugins.ini",
-                             "Apps/uwp.csv", "Apps/index.dat"})
+                             "Apps/uwp.csv", "Apps/index.dat", "spelling.txt"})
         files << dir.filePath(QString::fromLatin1(name));
     // The copy kept before a settings upgrade, one per version.
     QDir exact(dir);
