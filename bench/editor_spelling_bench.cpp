@@ -186,9 +186,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    run<QTextEdit>("QTextEdit (rich text, as the editor)", speller);
-    // For comparison: the plain edit's layout does not walk the whole
-    // document on every change.
-    run<QPlainTextEdit>("QPlainTextEdit", speller);
+    run<QPlainTextEdit>("QPlainTextEdit (the editor's text box)", speller);
+    // For comparison: a rich text layout walks every block after a change,
+    // which is why the editor holds plain text.
+    run<QTextEdit>("QTextEdit (rich text)", speller);
     return 0;
 }

@@ -15,7 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -653,7 +653,7 @@ TEST_F(WindowTest, EscapeInTheEditorGivesTheBoxItsCaretAndTheList) {
     edit().setText(s("alpha"));
     key(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(window->pane().editShown());
-    auto* editor = window->pane().findChild<QTextEdit*>(s("MultiEdit"));
+    auto* editor = window->pane().findChild<QPlainTextEdit*>(s("MultiEdit"));
     ASSERT_NE(editor, nullptr);
     QTextCursor caret = editor->textCursor();
     caret.setPosition(2);

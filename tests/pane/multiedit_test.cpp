@@ -88,7 +88,7 @@ struct EditorTest : ::testing::Test {
     }
     QLineEdit& edit() { return window->input(); }
     MultiEdit& editor() { return window->pane().editor(); }
-    QTextEdit& box() { return editor().box(); }
+    QPlainTextEdit& box() { return editor().box(); }
     void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
         QTest::keyClick(&box(), Qt::Key(k), m);
     }
@@ -194,9 +194,10 @@ TEST(MultiEditAlone, SpellingWithoutADictionarySaysSoAndStaysOff) {
     EXPECT_FALSE(EditorTest::find(editor.menu(), s("Auto Spell Checking"))->isChecked());
 }
 
+// The box holds plain text only; the hidden entry keeps the text and caret.
 TEST(MultiEditAlone, StripTextFormattingKeepsTheText) {
     MultiEdit editor;
-    editor.box().setHtml(s("<b>bold</b> and <i>italic</i>"));
+    editor.setText(s("bold and italic"), 4);
     editor.prepareMenu(-1);
     QAction* strip = EditorTest::find(editor.menu(), s("Strip Text Formatting"));
     ASSERT_NE(strip, nullptr);
@@ -204,9 +205,7 @@ TEST(MultiEditAlone, StripTextFormattingKeepsTheText) {
     strip->trigger();
     EXPECT_TRUE(editor.plainTextOnly());
     EXPECT_EQ(editor.text(), s("bold and italic"));
-    QTextCursor c(editor.box().document());
-    c.setPosition(2);
-    EXPECT_FALSE(c.charFormat().font().bold());
+    EXPECT_EQ(editor.caret(), 4);
 }
 
 TEST_F(EditorTest, ClosingKeysGiveTheBoxTheCaretAndOthersStayInTheText) {

@@ -40,15 +40,16 @@ QString decodeText(const QByteArray& bytes) {
 
 } // namespace
 
-MultiEditBox::MultiEditBox(MultiEdit& owner, QWidget* parent) : QTextEdit(parent), owner_(owner) {}
+MultiEditBox::MultiEditBox(MultiEdit& owner, QWidget* parent)
+    : QPlainTextEdit(parent), owner_(owner) {}
 
 void MultiEditBox::keyPressEvent(QKeyEvent* event) {
     if (owner_.handleKey(event)) return;
-    QTextEdit::keyPressEvent(event);
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void MultiEditBox::wheelEvent(QWheelEvent* event) {
-    if (!(event->modifiers() & Qt::ControlModifier)) return QTextEdit::wheelEvent(event);
+    if (!(event->modifiers() & Qt::ControlModifier)) return QPlainTextEdit::wheelEvent(event);
     const int delta = event->angleDelta().y();
     if (delta > 0) owner_.setZoom(lorvanta::zoomIn(owner_.zoom()));
     if (delta < 0) owner_.setZoom(lorvanta::zoomOut(owner_.zoom()));
@@ -68,11 +69,11 @@ void MultiEditBox::contextMenuEvent(QContextMenuEvent* event) {
 
 void MultiEditBox::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) menuAsked_ = false;
-    QTextEdit::mousePressEvent(event);
+    QPlainTextEdit::mousePressEvent(event);
 }
 
 void MultiEditBox::mouseReleaseEvent(QMouseEvent* event) {
-    QTextEdit::mouseReleaseEvent(event);
+    QPlainTextEdit::mouseReleaseEvent(event);
     if (event->button() != Qt::RightButton || !menuAsked_) return;
     menuAsked_ = false;
     const QPoint at = event->position().toPoint();
@@ -80,7 +81,7 @@ void MultiEditBox::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void MultiEditBox::focusInEvent(QFocusEvent* event) {
-    QTextEdit::focusInEvent(event);
+    QPlainTextEdit::focusInEvent(event);
     Q_EMIT owner_.focusGained();
 }
 
@@ -116,14 +117,14 @@ MultiEdit::MultiEdit(QWidget* parent) : QWidget(parent) {
     baseFont_ = box_->font();
     connect(close_, &QPushButton::clicked, this, [this] { Q_EMIT closeRequested(); });
     connect(submit_, &QPushButton::clicked, this, [this] { execute(); });
-    connect(box_, &QTextEdit::textChanged, this, [this] {
+    connect(box_, &QPlainTextEdit::textChanged, this, [this] {
         if (box_->hasFocus()) Q_EMIT textEdited(text(), caret());
     });
 }
 
 MultiEdit::~MultiEdit() = default;
 
-QTextEdit& MultiEdit::box() {
+QPlainTextEdit& MultiEdit::box() {
     return *box_;
 }
 
@@ -378,14 +379,16 @@ void MultiEdit::toggleSpelling(bool on) {
     if (hooks_.spellingChanged) hooks_.spellingChanged(on);
 }
 
+// The box holds plain text only: a rich text layout of a long text costs
+// milliseconds per keystroke (docs/platform.md), and everything that fills
+// the editor (typing, pasting, files, notes) is text.
 bool MultiEdit::plainTextOnly() const {
-    return !box_->acceptRichText();
+    return true;
 }
 
 void MultiEdit::stripFormatting() {
-    const int at = caret();
-    box_->setAcceptRichText(false);
-    setText(text(), at);
+    // Nothing to strip; the text is set again, as the entry promises.
+    setText(text(), caret());
 }
 
 void MultiEdit::applyRegex(const QString& rules) {

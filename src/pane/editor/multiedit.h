@@ -4,8 +4,8 @@
 
 #include <QElapsedTimer>
 #include <QFont>
+#include <QPlainTextEdit>
 #include <QPointer>
-#include <QTextEdit>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -47,7 +47,7 @@ struct MultiEditHooks {
 };
 
 // The text box of the editor: its keys go to the editor first.
-class MultiEditBox final : public QTextEdit {
+class MultiEditBox final : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit MultiEditBox(class MultiEdit& owner, QWidget* parent);
@@ -68,7 +68,7 @@ private:
 };
 
 // The pane's multi-line editor: a strip with the caption, "X" and "Execute"
-// over a rich text box, and the text box's menu (files, notes, clipboard,
+// over a text box, and the text box's menu (files, notes, clipboard,
 // spelling, zoom and the keywords' regular-expression rewrites).
 class MultiEdit final : public QWidget {
     Q_OBJECT
@@ -77,7 +77,7 @@ public:
     ~MultiEdit() override;
 
     void setHooks(MultiEditHooks hooks) { hooks_ = std::move(hooks); }
-    QTextEdit& box();
+    QPlainTextEdit& box();
     // The text, caret -2 at its end, nothing selected.
     void setText(const QString& text, int caret);
     QString text() const;
