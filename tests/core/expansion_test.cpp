@@ -124,7 +124,9 @@ TEST(UrlEncode, EncodesTheReservedSetAndKeepsTheRest) {
         {"[\\]^`{|}~", "%5B%5C%5D%5E%60%7B%7C%7D%7E"},
         {"é", "%C3%A9"},
         {"€", "%E2%82%AC"},
-        {"\t", "\t"}, // control characters pass
+        // Control characters are encoded too: an address drops them raw, so
+        // "two\nlines" would search for "twolines".
+        {"two\nlines\t\r\x7f", "two%0Alines%09%0D%7F"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(urlEncode(s(c.in)), s(c.out)) << c.in;

@@ -18,7 +18,9 @@ QString urlEncode(const QString& text) {
     out.reserve(bytes.size());
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        if (b >= 128 || kReserved.find(c) != std::string_view::npos) {
+        // Control characters too: a browser drops a raw tab or line break
+        // from an address, which would join the words around it.
+        if (b >= 127 || b < 32 || kReserved.find(c) != std::string_view::npos) {
             out += u'%';
             out += QLatin1Char(kHex[b >> 4]);
             out += QLatin1Char(kHex[b & 15]);
