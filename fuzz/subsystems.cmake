@@ -6,6 +6,8 @@ lorvanta_add_fuzzer(fuzz_clipstore SOURCES clipstore_fuzz.cpp LIBS lorvanta_clip
 
 # Notes: the note file decoder, line lists, titles and the "name: text" split.
 lorvanta_add_fuzzer(fuzz_notes SOURCES notes_fuzz.cpp LIBS lorvanta_notes)
+# Notes backup: the "last-backup.sig" file and the archives it checks.
+lorvanta_add_fuzzer(fuzz_notesbackup SOURCES notesbackup_fuzz.cpp LIBS lorvanta_notes_backup)
 
 # Index: "scancache.dat", the index folders setting, "windowssettings.txt"
 # and the store apps' "uwp.csv" lines.

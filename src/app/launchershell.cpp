@@ -96,6 +96,18 @@ void LauncherShell::reportMainHotkeyRefused() {
         Qt::QueuedConnection);
 }
 
+bool LauncherShell::browserOrNotesWindowActive() const {
+    QWidget* notes = notesWindow_ ? notesWindow_() : nullptr;
+    return notes && notes->isVisible() && notes->isActiveWindow();
+}
+
+// A visible notes window with "Stay on top" checked stays above the launcher.
+void LauncherShell::keepNotesWindowOnTop() {
+    QWidget* notes = notesWindow_ ? notesWindow_() : nullptr;
+    if (notes && notes->isVisible() && (notes->windowFlags() & Qt::WindowStaysOnTopHint))
+        notes->raise();
+}
+
 bool LauncherShell::settingsDialogOpen() const {
     return settings_ && (settings_->dialogOpen() || settings_->wizardOpen());
 }

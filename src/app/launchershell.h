@@ -9,6 +9,9 @@
 #include "trayicon.h"
 
 #include <QObject>
+#include <functional>
+
+class QWidget;
 
 namespace lorvanta {
 
@@ -76,7 +79,10 @@ public:
     // The settings windows, once they exist: while one is open the launcher
     // does not hide under it.
     void setSettingsWindows(SettingsWindows* settings) { settings_ = settings; }
-    bool browserOrNotesWindowActive() const override { return false; }
+    // The notes window once it exists (null before): while it is the active
+    // window the launcher does not hide, and it stays on top when it should.
+    void setNotesWindow(std::function<QWidget*()> notes) { notesWindow_ = std::move(notes); }
+    bool browserOrNotesWindowActive() const override;
     bool listShownBefore() const override { return listShownBefore_; }
     bool customElementShown() const override;
     bool paneBeingActivated() const override;
@@ -84,7 +90,7 @@ public:
     void closeInputAssist() override;
     void clearInput() override;
     void hideLauncher() override;
-    void keepNotesWindowOnTop() override {}
+    void keepNotesWindowOnTop() override;
     void showTrayIcon() override;
     void removeTrayIcon() override;
     void rememberPreviousWindow() override;
@@ -172,6 +178,7 @@ private:
     WinKeyHook winKeyHook_;
     bool listShownBefore_ = false;
     SettingsWindows* settings_ = nullptr;
+    std::function<QWidget*()> notesWindow_;
     // The desktop's time of the key press that asked for the next show.
     quint32 presentTimestamp_ = 0;
     QString activation_;

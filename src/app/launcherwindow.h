@@ -239,6 +239,8 @@ public:
     // Ctrl+K and Ctrl+S: the editor or the settings, or why not.
     void openKeywordsOrSay();
     void openSettingsOrSay();
+    // Ctrl+N and "Notes": the notes window.
+    void openNotesWindow();
     void addKeyword();
     // The menu's shortcuts typed in the input box that input handling does
     // not take, and the keys of parts still to come; true when the key was

@@ -403,6 +403,8 @@ private:
             reportSave(setOpenWithEntry(s.sendtomenu, program), *window_);
         else if (name == u"priority")
             applyPriority(s.priority);
+        else if (name == u"notesmonitor" || name == u"noteslocation")
+            subsystems_.notesSettingsChanged();
         else if (name == u"alwaystrayicon" && s.alwaystrayicon)
             shell_->showHide().AddIcon();
         else if (name == u"alwaystrayicon" && window_->isVisible())

@@ -4,6 +4,7 @@
 #include "app/launcherplugins.h"
 #include "app/launchershell.h"
 #include "app/launcherwindow.h"
+#include "app/noteswiring.h"
 #include "clipboard/clipboardhistory.h"
 #include "clipboard/clipcommands.h"
 #include "clipboard/clipmenu.h"
@@ -16,9 +17,14 @@
 #include "core/corestate.h"
 #include "core/ini/atomicfile.h"
 #include "core/list/sources.h"
+#include "notes/backup/notesbackup.h"
+#include "notes/monitor/notesmonitor.h"
 #include "notes/notecommands.h"
 #include "notes/store/notestore.h"
+#include "notes/window/notesviewer.h"
+#include "notes/window/noteswindow.h"
 #include "platform/linux/dialogcaption.h"
+#include "platform/linux/inotifywatch.h"
 #include "platform/platform.h"
 
 #include <QClipboard>
@@ -54,7 +60,9 @@ struct Subsystems::Parts {
           Scheduler& scheduler, const Clock& clock)
         : core(core), platform(platform),
           notes(core.setup, folder.path(), platform.shell, clock, noteHooks()),
-          viewer(notes, platform.shell), text(platform.keySender, scheduler, textClipboard),
+          notesBackup(core.setup, notes, folder.path(), clock), notesMonitor(notes, notesWatch),
+          viewer([this] { return makeNotesWindow(); }),
+          text(platform.keySender, scheduler, textClipboard),
           clips(core.setup, clock, folder.file(QStringLiteral("c.dat"))), clock(clock),
           scheduler(scheduler), windowOps(platform.windows, platform.focus, ::getpid()),
           appList(windowOps), plugins(core, folder, platform, scheduler) {}
@@ -65,14 +73,41 @@ struct Subsystems::Parts {
             return window ? window->engine().expander.ExpandBasic(path, false) : path;
         };
         hooks.saveSettings = [this] { return core.file.WriteSettings(false); };
+        // Files are read after the notes window's edits are in them.
+        hooks.savePendingEdits = [this] {
+            if (NotesWindow* w = viewer.window()) w->SaveNotes();
+        };
+        hooks.editorLineCount = [this](const QString& file) -> std::optional<int> {
+            NotesWindow* w = viewer.window();
+            if (!w || w->currentFile() != file) return std::nullopt;
+            return w->editorLineCount();
+        };
+        // A named note was written: the zip backup when one is due.
+        hooks.noteWritten = [this](const QString&) { notesBackup.NotesBackupCheck(); };
         return hooks;
+    }
+
+    // The notes window on first use, owned by the launcher window.
+    NotesWindow* makeNotesWindow() {
+        if (!window || !noteCommands) return nullptr;
+        NotesWindowWiring wiring{*window, notes, core, *noteCommands, {}};
+        wiring.noteSaved = [this](const QString& file, bool closing) {
+            // Our own write is no change by another program.
+            notesMonitor.expectWrite(file);
+            if (!closing && !notes.isDefaultNote(file)) notesBackup.NotesBackupCheck();
+        };
+        return lorvanta::makeNotesWindow(wiring);
     }
 
     CoreState& core;
     platform::Platform& platform;
     LauncherWindow* window = nullptr;
     NoteStore notes;
-    ExternalEditorViewer viewer;
+    NotesBackup notesBackup;
+    // Changes other programs make to the notes reach the window.
+    platform::InotifyWatch notesWatch;
+    NotesMonitor notesMonitor;
+    NotesWindowViewer viewer;
     std::unique_ptr<NoteCommands> noteCommands;
     QtTextClipboard textClipboard;
     TextSender text;
@@ -124,6 +159,8 @@ void Subsystems::attach(LauncherWindow& window, DesktopExpansionServices& expans
         return platform::askText(&window, caption, prompt);
     });
     p.notesForClips.attach(*p.noteCommands);
+    p.viewer.follow(p.notesMonitor);
+    p.notesMonitor.start();
     registerNoteCommands(engine.dispatcher, *p.noteCommands);
     // Text goes to the window that was in front before the launcher.
     TextCommandServices text;
@@ -193,7 +230,16 @@ void Subsystems::attach(LauncherWindow& window, DesktopExpansionServices& expans
     expansion.attach(extensions_);
 }
 
+void Subsystems::notesSettingsChanged() {
+    // `notesmonitor` or `noteslocation`: the watch follows.
+    parts_->notesMonitor.start();
+}
+
 void Subsystems::stop() {
+    // The shown note's last edits, after the settings and the default note's
+    // copy were written.
+    if (NotesWindow* notes = parts_->viewer.window()) notes->SaveNotes(true);
+    parts_->notesMonitor.stop();
     parts_->plugins.stop();
     parts_->watcher.reset();
     parts_->clips.shutDown();
@@ -212,6 +258,11 @@ bool Subsystems::useClip(const TMyClipItem& clip) {
     if (p.core.setup.clipautopaste && !p.text.WaitClipboardThenPaste(text))
         window_->toast(typingUnavailableMessage());
     return true;
+}
+
+void Subsystems::setShell(LauncherShell& shell) {
+    shell_ = &shell;
+    shell.setNotesWindow([this]() -> QWidget* { return parts_->viewer.window(); });
 }
 
 bool Subsystems::runScriptItem(const TMyScriptItem& item, int action) {

@@ -60,10 +60,12 @@ public:
     // they reach.
     void attach(LauncherWindow& window, DesktopExpansionServices& expansion, bool safeMode);
     // The shell, once it exists: incognito mode and the Super-key hook.
-    void setShell(LauncherShell& shell) { shell_ = &shell; }
+    void setShell(LauncherShell& shell);
     // Exit: the clip store's last save is written and waited for, and
     // every plugin process ends.
     void stop();
+    // The notes' folder or its monitoring changed in the settings.
+    void notesSettingsChanged();
     const Extensions& extensions() const { return extensions_; }
 
     // ExecutionServices

@@ -8,6 +8,7 @@
 #include "core/ini/savefailure.h"
 #include "core/keywords/addkeyword.h"
 #include "core/text/textkinds.h"
+#include "notes/notecommands.h"
 #include "pane/resultpane.h"
 #include "shell/dropword.h"
 #include "shell/showhide/showhide.h"
@@ -28,16 +29,10 @@ namespace {
 // Keys of parts still to come: F1 with `startf1`, Shift+F2, and the menu
 // entries not built yet. The feature as the user knows it, with its verb;
 // empty for other keys.
-QString comingKey(int k, bool ctrl, bool shift, bool alt, bool startf1) {
+QString comingKey(int k, bool shift, bool startf1) {
     if (k == Qt::Key_F1 && startf1) return QStringLiteral("The start page is");
     if (k == Qt::Key_F2 && shift) return QStringLiteral("The browser pane is");
-    if (!ctrl || alt) return {};
-    switch (k) {
-    case Qt::Key_N:
-        return QStringLiteral("Notes are");
-    default:
-        return {};
-    }
+    return {};
 }
 
 } // namespace
@@ -59,8 +54,7 @@ bool LauncherWindow::handleMenuKey(QKeyEvent* e) {
         requestInputAssist(false);
         return true;
     }
-    if (const QString coming = comingKey(k, ctrl, shift, alt, core_.setup.startf1);
-        !coming.isEmpty()) {
+    if (const QString coming = comingKey(k, shift, core_.setup.startf1); !coming.isEmpty()) {
         notAvailable(coming);
         return true;
     }
@@ -88,9 +82,19 @@ bool LauncherWindow::handleMenuKey(QKeyEvent* e) {
         action = [this] { openStartMenuImporter(); };
     else if (!alt && !shift && k == Qt::Key_U)
         action = [this] { openSettings(Page::ImportUrl, {}); };
+    else if (!alt && !shift && k == Qt::Key_N)
+        action = [this] { openNotesWindow(); };
     if (!action) return false;
     action();
     return true;
+}
+
+// Ctrl+N and the menu's "Notes": the notes window, as "-n" without text.
+void LauncherWindow::openNotesWindow() {
+    if (extensions_.notes)
+        extensions_.notes->OpenNotes(QString());
+    else
+        notAvailable(QStringLiteral("Notes are"));
 }
 
 // `feature` names what is missing with its verb: "Notes are", "The keyword editor is".
@@ -123,7 +127,7 @@ void LauncherWindow::buildMenu() {
     add(QStringLiteral("Expand Folder of Item"), "Ctrl+E",
         [this] { controller_->ProcessInput(6); });
     add(QStringLiteral("Pin item"), "Ctrl+P", [this] { pinItem(); });
-    later(QStringLiteral("Notes"), "Ctrl+N", "Notes are");
+    add(QStringLiteral("Notes"), "Ctrl+N", [this] { openNotesWindow(); });
     add(QStringLiteral("Delete Current Text from History"), "Shift+Del",
         [this] { deleteCurrentFromHistory(); });
     add(QStringLiteral("Open Current Keyword in Editor"), "Ctrl+O",

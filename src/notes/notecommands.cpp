@@ -62,6 +62,7 @@ bool NoteCommands::OpenNotes(const QString& s) {
         return false;
     }
     if (!r.added) return true;
+    viewer_.noteWritten(r.file);
     host_.setNewWord(r.title.isEmpty() ? QStringLiteral("Notes updated")
                                        : QStringLiteral("Notes updated (") + r.title + u')');
     return true;
@@ -110,6 +111,7 @@ bool NoteCommands::SaveAsNewNote(const QString& s) {
         host_.toast(QStringLiteral("Could not create note: ") + n.error);
         return false;
     }
+    viewer_.noteCreated(n.file);
     host_.toast(QStringLiteral("Note created (") + n.title + u')');
     return true;
 }
@@ -124,6 +126,7 @@ bool NoteCommands::createNamedNote(const QString& name, const QString& text) {
             return false;
         }
         setup_.notessidebar = true;
+        viewer_.notesListChanged();
         host_.setNewWord(QStringLiteral("Note created (") + n.title + u')');
         return true;
     }

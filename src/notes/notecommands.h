@@ -28,6 +28,13 @@ public:
     virtual bool openNoteFile(const QString& file, const QString& jumpTo) = 0;
     // The "New note" dialog; false where there is none.
     virtual bool askNewNote() { return false; }
+    // The launcher wrote `file` (text added): a viewer holding it takes the
+    // new text, keeping its own edits.
+    virtual void noteWritten(const QString& /*file*/) {}
+    // A note was created: a list of notes shows it.
+    virtual void notesListChanged() {}
+    // A note made from text ("Save as new note"): a window shows it.
+    virtual void noteCreated(const QString& /*file*/) {}
 };
 
 // Opens note files with the default application for text files (the

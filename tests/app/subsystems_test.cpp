@@ -5,13 +5,18 @@
 // key sender.
 
 #include "core/expand/expansion.h"
+#include "notes/window/noteswindow.h"
 #include "pane/list/resultlist.h"
 #include "pane/resultpane.h"
 #include "smalldisk.h"
 #include "subsystemsfixture.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTest>
 
 using namespace lorvanta;
@@ -34,14 +39,33 @@ TEST_F(SubsystemsTest, NotesAreWrittenFromTheInputListedAndReadByExpansion) {
     keyword("nl", "$NOTELIST$");
     EXPECT_GE(rowsFor("nl").indexOf(s("groceries")), 0) << rowsFor("nl").join(u" | ").toStdString();
 
-    // Enter on a note opens it in the text editor, until the notes window comes.
-    dir.fake.applications = {{s("ed.desktop"), s("Editor"), QString(), true}};
+    // Enter on a note opens it in the notes window.
     const int row = rowOf(s("groceries"));
     ASSERT_GE(row, 0);
     window->pane().list().setCurrentRow(row);
     Q_EMIT window->pane().list().activated(row);
-    EXPECT_TRUE(dir.fake.calls().join(u'\n').contains(s("openWith ed.desktop")))
-        << dir.fake.calls().join(u'\n').toStdString();
+    NotesWindow* notes = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* n = qobject_cast<NotesWindow*>(w)) notes = n;
+    ASSERT_NE(notes, nullptr);
+    EXPECT_TRUE(notes->isVisible());
+    EXPECT_EQ(notes->currentFile(), dir.file(s("notes/groceries.txt")));
+}
+
+// A named note written from the input is packed into the notes backup, at
+// most once in two days.
+TEST_F(SubsystemsTest, ANamedNoteWrittenIsBackedUp) {
+    run(s("-an plan: buy milk"));
+    const QDir backups(dir.file(s("notes-backup")));
+    const QStringList archives = backups.entryList({s("notes-*.zip")}, QDir::Files);
+    ASSERT_EQ(archives.size(), 1) << backups.entryList().join(u' ').toStdString();
+    QProcess unzip;
+    unzip.start(s("unzip"), {s("-l"), backups.filePath(archives[0])});
+    ASSERT_TRUE(unzip.waitForFinished(30000));
+    EXPECT_TRUE(unzip.readAllStandardOutput().contains("notes/plan.txt"));
+    EXPECT_TRUE(QFileInfo::exists(backups.filePath(s("last-backup.sig"))));
+    run(s("-n plan: and eggs"));
+    EXPECT_EQ(backups.entryList({s("notes-*.zip")}, QDir::Files), archives);
 }
 
 // Notes on a full disk: the toast names the note and the reason, and no
@@ -58,7 +82,6 @@ TEST_F(SubsystemsTest, ANoteThatCannotBeSavedSaysWhy) {
         QString toast;
     } cases[] = {
         {"-n buy milk", s("Could not update the note: ") + dir.file(s("notes.txt")) + full},
-        {"-notes", s("Could not save ") + dir.file(s("notes.txt")) + full},
         {"-an plan: buy milk", s("Could not create note plan") + full},
     };
     for (const auto& c : cases) {

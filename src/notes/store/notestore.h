@@ -57,6 +57,8 @@ public:
     NoteStore(Setup& setup, QString dataFolder, platform::Shell& shell, const Clock& clock,
               Hooks hooks = {});
 
+    // The settings the notes read (the backup and the monitor ask too).
+    const Setup& setup() const { return setup_; }
     QString GetNotesLocation() const;
     // The notes folder, ending with "/".
     QString NotesFolder() const;
