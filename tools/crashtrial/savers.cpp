@@ -10,6 +10,7 @@
 #include "index/scancache.h"
 #include "notes/store/notefiles.h"
 #include "notes/store/notestore.h"
+#include "notes/store/notetext.h"
 #include "platform/fake/fakeplatform.h"
 
 #include <QDir>
@@ -74,7 +75,8 @@ std::vector<TMyClipItem> clipsOf(Version v) {
     return clips;
 }
 
-// ---- notes: version A is written whole, B is A plus a line added by the store
+// ---- notes: version A is written whole as the notes window saves its
+// editor's text, B is A plus a line added by the store
 
 QStringList noteLinesA(bool named) {
     return named ? QStringList{QStringLiteral("journal entry one"), QStringLiteral("two")}
@@ -125,7 +127,9 @@ struct Session::State {
 
     IoStatus saveNote(bool named, Version v) {
         const QString file = path + savedFiles()[named ? kNamedNote : kDefaultNote];
-        if (v == Version::A) return WriteNoteLines(file, noteLinesA(named));
+        // The notes window's save: its editor's text, split into lines.
+        if (v == Version::A)
+            return WriteNoteLines(file, SplitNoteLines(noteLinesA(named).join(u'\n')));
         const NoteStore::AddResult r =
             notes.AddToNote(named ? kJournal + QStringLiteral(": ") + kAddedLine : kAddedLine);
         if (r.added) return {};
