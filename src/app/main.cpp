@@ -403,7 +403,7 @@ private:
             reportSave(setOpenWithEntry(s.sendtomenu, program), *window_);
         else if (name == u"priority")
             applyPriority(s.priority);
-        else if (name == u"notesmonitor" || name == u"noteslocation")
+        else if (QLatin1String(key.owner) == u"notes")
             subsystems_.notesSettingsChanged();
         else if (name == u"alwaystrayicon" && s.alwaystrayicon)
             shell_->showHide().AddIcon();

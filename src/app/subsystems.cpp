@@ -231,8 +231,10 @@ void Subsystems::attach(LauncherWindow& window, DesktopExpansionServices& expans
 }
 
 void Subsystems::notesSettingsChanged() {
-    // `notesmonitor` or `noteslocation`: the watch follows.
+    // The watch follows `notesmonitor` and `noteslocation`; an open window
+    // takes the font and colours.
     parts_->notesMonitor.start();
+    if (NotesWindow* w = parts_->viewer.window()) w->UpdateNotesDesign();
 }
 
 void Subsystems::stop() {

@@ -64,7 +64,7 @@ public:
     // Exit: the clip store's last save is written and waited for, and
     // every plugin process ends.
     void stop();
-    // The notes' folder or its monitoring changed in the settings.
+    // A notes setting changed (folder, monitoring, font, colours).
     void notesSettingsChanged();
     const Extensions& extensions() const { return extensions_; }
 
