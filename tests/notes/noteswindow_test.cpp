@@ -4,6 +4,8 @@
 #include "noteswindowfixture.h"
 
 #include <QCheckBox>
+#include <QFrame>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 
@@ -216,6 +218,29 @@ TEST_F(NotesSidebarTest, ZoomStaysWithinItsLimitsAndIsStored) {
     key(w.editor(), Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(w.fontSize(), 11);
     EXPECT_EQ(status(w), s("Font size 11"));
+}
+
+// The border around the filter and the editor shows which has the focus:
+// 40 % background and 60 % text there, 78 % and 22 % around the other.
+TEST_F(NotesSidebarTest, TheBordersFollowTheFocus) {
+    setup.notestextbackcolor = 0xFFFFFF; // white, as 0x00BBGGRR
+    setup.notestextcolor = 0x000000;
+    NotesWindow& w = open();
+    w.UpdateNotesDesign();
+    auto border = [&](const char* name) {
+        return w.findChild<QFrame*>(s(name))->palette().color(QPalette::Window);
+    };
+    const QColor near = NotesSidebar::mix(Qt::white, 40, Qt::black);
+    const QColor far = NotesSidebar::mix(Qt::white, 78, Qt::black);
+    w.activateWindow();
+    w.editor()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.editor()->hasFocus(); }));
+    EXPECT_EQ(border("editorBorder"), near);
+    EXPECT_EQ(border("filterBorder"), far);
+    w.filterEdit()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.filterEdit()->hasFocus(); }));
+    EXPECT_EQ(border("editorBorder"), far);
+    EXPECT_EQ(border("filterBorder"), near);
 }
 
 TEST_F(NotesSidebarTest, StayOnTopIsAppliedAndStored) {

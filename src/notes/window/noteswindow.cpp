@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -60,6 +61,21 @@ NotesWindow::NotesWindow(NoteStore& store, Setup& setup, NotesWindowServices ser
 
 NotesWindow::~NotesWindow() = default;
 
+namespace {
+
+// A frame one pixel wider than `inner` all round, filled with its border colour.
+QFrame* bordered(QWidget* inner, QWidget* parent, const QString& name) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(inner);
+    return frame;
+}
+
+} // namespace
+
 void NotesWindow::buildLayout() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
@@ -74,20 +90,24 @@ void NotesWindow::buildLayout() {
     searchLabel_->hide();
     filter_ = new QLineEdit(side_);
     filter_->setPlaceholderText(QStringLiteral("Filter or new note (Ctrl+K)"));
+    filter_->setFrame(false);
+    filterBorder_ = bordered(filter_, side_, QStringLiteral("filterBorder"));
     list_ = new QListWidget(side_);
     rows_ = new NoteRowDelegate(sidebar_, list_);
     list_->setItemDelegate(rows_);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     list_->setUniformItemSizes(true);
     sideLayout->addWidget(searchLabel_);
-    sideLayout->addWidget(filter_);
+    sideLayout->addWidget(filterBorder_);
     sideLayout->addWidget(list_, 1);
     editor_ = new QPlainTextEdit(splitter_);
     editor_->setObjectName(QStringLiteral("NotesEditor"));
+    editor_->setFrameShape(QFrame::NoFrame);
+    editorBorder_ = bordered(editor_, splitter_, QStringLiteral("editorBorder"));
     editor_->setContextMenuPolicy(Qt::CustomContextMenu);
     editor_->setTabChangesFocus(false);
     splitter_->addWidget(side_);
-    splitter_->addWidget(editor_);
+    splitter_->addWidget(editorBorder_);
     splitter_->setStretchFactor(1, 1);
     splitter_->setChildrenCollapsible(false);
     outer->addWidget(splitter_, 1);
@@ -116,6 +136,7 @@ void NotesWindow::buildLayout() {
     editor_->viewport()->installEventFilter(this);
 
     connect(filter_, &QLineEdit::textChanged, this, &NotesWindow::applyFilterText);
+    connect(qApp, &QApplication::focusChanged, this, [this] { updateBorders(); });
     connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!filling_) sidebar_.selectRow(row);
     });

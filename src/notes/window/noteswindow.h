@@ -13,6 +13,7 @@
 #include <optional>
 
 class QCheckBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -93,6 +94,9 @@ public:
     int fontSize() const { return fontSize_; }
     void setStayOnTop(bool on);
     void UpdateNotesDesign();
+    // The borders' colours: 40 % background and 60 % text around the control
+    // with the focus, 78 % and 22 % otherwise.
+    void updateBorders();
     // Window geometry from notessizepos (kept on a screen that exists) and
     // back.
     void NotesReadSizePos(const QRect& mainWindow);
@@ -185,6 +189,10 @@ private:
     QListWidget* list_ = nullptr;
     NoteRowDelegate* rows_ = nullptr;
     QPlainTextEdit* editor_ = nullptr;
+    // One-pixel borders around the filter and the editor whose colour
+    // follows the focus.
+    QFrame* filterBorder_ = nullptr;
+    QFrame* editorBorder_ = nullptr;
     QPushButton* toggle_ = nullptr;
     QLabel* status_ = nullptr;
     QPushButton* undo_ = nullptr;

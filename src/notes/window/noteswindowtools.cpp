@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -263,6 +264,18 @@ void NotesWindow::UpdateNotesDesign() {
     sp.setColor(QPalette::WindowText, NotesSidebar::mix(text, 70, back));
     searchLabel_->setPalette(sp);
     list_->viewport()->update();
+    updateBorders();
+}
+
+void NotesWindow::updateBorders() {
+    const QColor back = storedColour(setup_.notestextbackcolor);
+    const QColor text = storedColour(setup_.notestextcolor);
+    for (auto [frame, control] : {std::pair<QFrame*, QWidget*>{filterBorder_, filter_},
+                                  std::pair<QFrame*, QWidget*>{editorBorder_, editor_}}) {
+        QPalette p = frame->palette();
+        p.setColor(QPalette::Window, NotesSidebar::mix(back, control->hasFocus() ? 40 : 78, text));
+        frame->setPalette(p);
+    }
 }
 
 void NotesWindow::NotesReadSizePos(const QRect& mainWindow) {
