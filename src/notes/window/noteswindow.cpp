@@ -59,7 +59,10 @@ NotesWindow::NotesWindow(NoteStore& store, Setup& setup, NotesWindowServices ser
     updateCaption();
 }
 
-NotesWindow::~NotesWindow() = default;
+NotesWindow::~NotesWindow() {
+    // Focus moves while the widgets go; the border colours no longer matter then.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 namespace {
 
