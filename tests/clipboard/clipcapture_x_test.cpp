@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTimer>
+#include <memory>
 
 using namespace lorvanta;
 using lorvanta::test::s;
@@ -66,30 +67,34 @@ struct Capture {
 
 } // namespace
 
+// Each owner takes the clipboard over from the one before while that one
+// still runs: an owner that ends while it holds the clipboard empties it,
+// and that change could reach the history after the next step began.
 TEST(ClipCaptureX, TextOfAnotherClientIsRecordedSecretsAndImagesAreNot) {
     ASSERT_EQ(QGuiApplication::platformName(), s("xcb"));
     Capture c;
     ASSERT_NE(c.reader, nullptr);
-    {
-        Owner owner(s("text"), s("from another client\nsecond line"));
-        ASSERT_TRUE(waitUntil([&] { return c.history.list().size() == 1; }));
-        EXPECT_EQ(c.texts(), QStringList{s("from another client{BR}second line")});
-    }
+    auto owner = std::make_unique<Owner>(s("text"), s("from another client\nsecond line"));
+    ASSERT_TRUE(waitUntil([&] { return c.history.list().size() == 1; }));
+    EXPECT_EQ(c.texts(), QStringList{s("from another client{BR}second line")});
     {
         const QDateTime before = c.history.lastTextClipChange();
-        Owner owner(s("secret"), s("hunter2"));
+        auto next = std::make_unique<Owner>(s("secret"), s("hunter2"));
+        owner = std::move(next);
         ASSERT_TRUE(waitUntil([&] { return c.history.lastTextClipChange() != before; }));
         EXPECT_EQ(c.history.list().size(), 1);
     }
     {
         const QDateTime textBefore = c.history.lastTextClipChange();
         const QDateTime before = c.history.lastClipChange();
-        Owner owner(s("image"), QString());
+        auto next = std::make_unique<Owner>(s("image"), QString());
+        owner = std::move(next);
         ASSERT_TRUE(c.changedSince(before));
         EXPECT_EQ(c.history.lastTextClipChange(), textBefore);
     }
     {
-        Owner owner(s("text"), s("again"));
+        auto next = std::make_unique<Owner>(s("text"), s("again"));
+        owner = std::move(next);
         ASSERT_TRUE(waitUntil([&] { return c.history.list().size() == 2; }));
     }
     // The launcher's own copy is taken at once, without asking the server.

@@ -53,7 +53,7 @@ protected:
     void press(std::initializer_list<quint32> chord) {
         keys->chord(chord);
         keys->sync();
-        // A mnemonic clicks its button a moment later; the next key waits.
+        // Keys a little apart, as a user types them.
         QThread::msleep(300);
     }
     void type(const QString& text) {

@@ -1,5 +1,6 @@
 #include "firstrunwizard.h"
 
+#include "instantbutton.h"
 #include "platform/keys/hotkeytext.h"
 #include "settings/pages/settingsmodel.h"
 
@@ -49,6 +50,10 @@ FirstRunWizard::FirstRunWizard(Setup& setup, FirstRunWizardHooks hooks, QWidget*
     setOption(QWizard::NoBackButtonOnStartPage, true);
     // Every choice is already kept: leaving early cancels nothing.
     setButtonText(QWizard::CancelButton, QStringLiteral("Close"));
+    // Alt+N, Alt+B and Alt+F act before the next key is read.
+    setButton(QWizard::NextButton, new InstantButton(QStringLiteral("&Next >"), this));
+    setButton(QWizard::BackButton, new InstantButton(QStringLiteral("< &Back"), this));
+    setButton(QWizard::FinishButton, new InstantButton(QStringLiteral("&Finish"), this));
     setPage(SkinStep, skinStep());
     setPage(HotkeyStep, hotkeyStep());
     setPage(StartStep, startStep());

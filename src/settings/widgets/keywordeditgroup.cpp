@@ -4,6 +4,7 @@
 #include "core/keywords/exeword.h"
 #include "core/settings/setup.h"
 #include "hotkeyedit.h"
+#include "instantbutton.h"
 #include "settings/editor/keywordcolumns.h"
 
 #include <QCheckBox>
@@ -98,7 +99,7 @@ KeywordEditGroup::KeywordEditGroup(const Setup& setup, QWidget* parent)
     icon_->setFixedSize(32, 32);
     icon_->setAlignment(Qt::AlignCenter);
 
-    apply_ = new QPushButton(QStringLiteral("&Apply"), this);
+    apply_ = new InstantButton(QStringLiteral("&Apply"), this);
     apply_->setObjectName(QStringLiteral("applyButton"));
     apply_->setAccessibleName(QStringLiteral("Apply"));
 

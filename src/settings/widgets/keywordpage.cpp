@@ -2,6 +2,7 @@
 
 #include "core/keywords/exeword.h"
 #include "core/keywords/keywordstore.h"
+#include "instantbutton.h"
 #include "keywordeditgroup.h"
 #include "keywords/menuimport.h"
 #include "settings/editor/keywordeditor.h"
@@ -139,16 +140,16 @@ KeywordEditorPage::KeywordEditorPage(KeywordEditor& editor, KeywordPageHooks hoo
     count_->setObjectName(QStringLiteral("countLabel"));
     count_->setAccessibleName(QStringLiteral("Keyword count"));
 
-    new_ = new QPushButton(QStringLiteral("+ &New"), this);
+    new_ = new InstantButton(QStringLiteral("+ &New"), this);
     new_->setObjectName(QStringLiteral("newButton"));
     new_->setAccessibleName(QStringLiteral("New keyword"));
-    delete_ = new QPushButton(QStringLiteral("&Delete"), this);
+    delete_ = new InstantButton(QStringLiteral("&Delete"), this);
     delete_->setObjectName(QStringLiteral("deleteButton"));
     delete_->setAccessibleName(QStringLiteral("Delete"));
-    up_ = new QPushButton(QStringLiteral("Move &Up"), this);
+    up_ = new InstantButton(QStringLiteral("Move &Up"), this);
     up_->setObjectName(QStringLiteral("upButton"));
     up_->setAccessibleName(QStringLiteral("Move Up"));
-    down_ = new QPushButton(QStringLiteral("Move Do&wn"), this);
+    down_ = new InstantButton(QStringLiteral("Move Do&wn"), this);
     down_->setObjectName(QStringLiteral("downButton"));
     down_->setAccessibleName(QStringLiteral("Move Down"));
     more_ = new QToolButton(this);

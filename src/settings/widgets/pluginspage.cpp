@@ -342,7 +342,7 @@ bool PluginsPage::setOverride(const QString& key, const QString& value) {
     return p && setOverrideOf(p->Id, key, value);
 }
 
-bool PluginsPage::setOverrideOf(const QString& id, const QString& key, const QString& value) {
+bool PluginsPage::setOverrideOf(QString id, const QString& key, const QString& value) {
     TScriptPluginManager* m = scripts_.manager();
     if (!m) return false;
     const QString k = key.trimmed();

@@ -51,8 +51,9 @@ public:
     // plugins.ini (an empty value removes the override) and reloads; false
     // with a message when refused or not written.
     bool setOverride(const QString& key, const QString& value);
-    // The same for the plugin with that Id, whichever is selected now.
-    bool setOverrideOf(const QString& id, const QString& key, const QString& value);
+    // The same for the plugin with that Id, whichever is selected now. The Id
+    // is a copy: storing reloads the plugins, and a plugin's own Id goes with it.
+    bool setOverrideOf(QString id, const QString& key, const QString& value);
 
     QTableWidget& pluginTable() { return *plugins_; }
     QTableWidget& overrideTable() { return *overrides_; }
