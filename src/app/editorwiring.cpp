@@ -28,7 +28,7 @@ void LauncherWindow::connectEditor() {
         else
             extensions_.notes->SaveAsNewNote(text);
     };
-    hooks.regexEntries = [this] { return regexEntries(core_.store); };
+    hooks.regexEntries = [this] { return regexKeywords(core_.store); };
     hooks.rewrite = [](const QString& rules, const QString& text,
                        QString* error) -> std::optional<QString> {
         RewriteResult r = RegexTransform(rules, text);

@@ -163,7 +163,7 @@ std::unique_ptr<QMenu> LauncherWindow::clipMenu(const TMyClipItem& item) {
         if (!r.ok) return toast(r.error);
         QGuiApplication::clipboard()->setText(r.text);
     };
-    return buildClipMenu(this, clipRegexItems(core_.store), a);
+    return buildClipMenu(this, regexKeywords(core_.store), a);
 }
 
 // A window row's menu ("$APPS$"): switch to, close, kill, inform, place.

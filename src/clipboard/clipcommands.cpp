@@ -141,19 +141,6 @@ void registerClipboardCommands(CommandDispatcher& dispatcher, const ClipCommandS
     if (s.notes) registerNotesRows(dispatcher, s);
 }
 
-std::vector<ClipRegexItem> clipRegexItems(const KeywordStore& store) {
-    std::vector<ClipRegexItem> out;
-    for (int i = 0; i < store.size(); ++i) {
-        const TExeWord& w = store.at(i);
-        if (w.disabled || !w.command.startsWith(u"$TEXTREGEX", Qt::CaseInsensitive)) continue;
-        QString caption =
-            QStringLiteral("RegEx: ") + w.DefaultKeyword() + QStringLiteral(" -> ") + w.parameters;
-        if (!w.comment.isEmpty()) caption += QStringLiteral(" (") + w.comment + u')';
-        out.push_back({caption, w.parameters});
-    }
-    return out;
-}
-
 QString clipLaunchLine(const QString& rowText) {
     QString line = BRToLineBreaks(rowText).trimmed();
     line.remove(QStringLiteral("\r\n"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clipservices.h"
+#include "core/keywords/keywordstore.h"
 
 #include <QString>
 #include <functional>
@@ -50,13 +51,8 @@ void SaveClipboardToFile(const ClipCommandServices& services);
 
 // --- the clip row's menu ---
 
-// One "RegEx: " item of the menu: a `$TEXTREGEX` keyword that is enabled.
-struct ClipRegexItem {
-    QString caption; // "RegEx: name -> parameters (comment)"
-    QString rule;    // the keyword's parameters
-};
-// In keyword order.
-std::vector<ClipRegexItem> clipRegexItems(const KeywordStore& store);
+// One "RegEx: " item of the menu (regexKeywords of the keyword store).
+using ClipRegexItem = RegexKeyword;
 // The command line "Launch" runs for a row: unmarked, trimmed, without line
 // breaks, "https://" before a bare domain.
 QString clipLaunchLine(const QString& rowText);

@@ -27,9 +27,9 @@ std::unique_ptr<QMenu> buildClipMenu(QWidget* parent, const std::vector<ClipRege
     addItem(*menu, QStringLiteral("Add to Notes"), actions.addToNotes);
     for (const ClipRegexItem& item : regexItems) {
         std::function<void()> run;
-        if (actions.regex) run = [regex = actions.regex, rule = item.rule] { regex(rule); };
+        if (actions.regex) run = [regex = actions.regex, rule = item.rules] { regex(rule); };
         addItem(*menu, item.caption, run);
-        menu->actions().last()->setToolTip(item.rule);
+        menu->actions().last()->setToolTip(item.rules);
     }
     menu->addSeparator();
     addItem(*menu, QStringLiteral("Remove"), actions.remove);

@@ -154,7 +154,7 @@ TEST(ClipMenu, OffersTheRegexKeywordsAfterAddToNotes) {
     c.keyword("off", "$textregexpaste$", "x").disabled = true;
     c.keyword("lower", "$textregexpaste$", "y");
     c.keyword("other", "notepad", "z");
-    const std::vector<ClipRegexItem> items = clipRegexItems(c.core.store);
+    const std::vector<ClipRegexItem> items = regexKeywords(c.core.store);
     QString ruleRun;
     ClipMenuActions actions;
     actions.regex = [&](const QString& rule) { ruleRun = rule; };

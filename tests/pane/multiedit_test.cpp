@@ -146,7 +146,7 @@ TEST(EditorLogic, RegexEntriesListEnabledTextRegexKeywordsInOrder) {
     add("digits", "$textregexcopy$", "[0-9]", "", false);
     add("off", "$TEXTREGEX$", "x", "", true);
     add("google", "https://www.google.com/search?q=$U$", "", "", false);
-    EXPECT_EQ(regexEntries(store),
+    EXPECT_EQ(regexKeywords(store),
               (std::vector<RegexEntry>{{s("RegEx: squeeze -> s/ +/ / (one blank)"), s("s/ +/ /")},
                                        {s("RegEx: digits -> [0-9]"), s("[0-9]")}}));
 }

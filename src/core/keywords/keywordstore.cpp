@@ -229,4 +229,17 @@ void WriteWordsToFlatFile(TMemIniFile& ini, const KeywordStore& store, bool isEx
     WriteWords(ini, list, isExport, includeTags, includeHotkeys, includeIcons);
 }
 
+std::vector<RegexKeyword> regexKeywords(const KeywordStore& store) {
+    std::vector<RegexKeyword> out;
+    for (int i = 0; i < store.size(); ++i) {
+        const TExeWord& w = store.at(i);
+        if (w.disabled || !w.command.startsWith(u"$TEXTREGEX", Qt::CaseInsensitive)) continue;
+        QString caption =
+            QStringLiteral("RegEx: ") + w.DefaultKeyword() + QStringLiteral(" -> ") + w.parameters;
+        if (!w.comment.isEmpty()) caption += QStringLiteral(" (") + w.comment + u')';
+        out.push_back({caption, w.parameters});
+    }
+    return out;
+}
+
 } // namespace lorvanta

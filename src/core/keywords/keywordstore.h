@@ -102,4 +102,16 @@ void WriteWordsToFlatFile(TMemIniFile& ini, const KeywordStore& store, bool isEx
 // whose sections are all named "W", therefore loads in reverse order.
 void ReadWords(TMemIniFile& ini, std::vector<std::unique_ptr<TExeWord>>& list, bool isImport);
 
+// The "RegEx: " entry of a `$TEXTREGEX` keyword in the clip row's and the
+// editor's menus: "RegEx: name -> rules", with " (comment)" when the keyword
+// has one, and the rules (its parameters) to rewrite the text with.
+struct RegexKeyword {
+    QString caption;
+    QString rules;
+    bool operator==(const RegexKeyword&) const = default;
+};
+// Every enabled keyword whose command begins with "$TEXTREGEX" (any case),
+// in keyword order.
+std::vector<RegexKeyword> regexKeywords(const KeywordStore& store);
+
 } // namespace lorvanta

@@ -7,19 +7,6 @@
 
 namespace lorvanta {
 
-std::vector<RegexEntry> regexEntries(const KeywordStore& store) {
-    std::vector<RegexEntry> entries;
-    for (int i = 0; i < store.size(); ++i) {
-        const TExeWord& w = store.at(i);
-        if (w.disabled || !w.command.startsWith(u"$TEXTREGEX", Qt::CaseInsensitive)) continue;
-        QString caption =
-            QStringLiteral("RegEx: ") + w.DefaultKeyword() + QStringLiteral(" -> ") + w.parameters;
-        if (!w.comment.isEmpty()) caption += QStringLiteral(" (") + w.comment + u')';
-        entries.push_back({caption, w.parameters});
-    }
-    return entries;
-}
-
 int zoomIn(int percent) {
     return percent < kZoomMax ? std::min(kZoomMax, percent + kZoomStep) : percent;
 }

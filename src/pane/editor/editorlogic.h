@@ -4,6 +4,8 @@
 // regular-expression entries of its menu, its zoom steps, the key table
 // and the colour the input box is dimmed to while the editor has the focus.
 
+#include "core/keywords/keywordstore.h"
+
 #include <QColor>
 #include <QString>
 #include <Qt>
@@ -11,20 +13,8 @@
 
 namespace lorvanta {
 
-class KeywordStore;
-
-// One "RegEx: " entry of the editor's menu: its caption and the rules
-// (RegexTransform's syntax) it rewrites the whole text with.
-struct RegexEntry {
-    QString caption;
-    QString rules;
-    bool operator==(const RegexEntry&) const = default;
-};
-
-// The entries of every enabled keyword whose command begins with
-// "$TEXTREGEX" (any case), in keyword order: "RegEx: name -> rules", with
-// " (comment)" when the keyword has one.
-std::vector<RegexEntry> regexEntries(const KeywordStore& store);
+// One "RegEx: " entry of the editor's menu (regexKeywords of the keyword store).
+using RegexEntry = RegexKeyword;
 
 // Zoom in percent: 10 % steps between 10 % and 500 %; a step that would
 // leave that range does nothing.
